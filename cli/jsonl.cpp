@@ -12,6 +12,8 @@ namespace zerval::cli {
 namespace {
 
 using nlohmann::json;
+// Answers keep their keys in the documented order: "error" before "class".
+using Answer = nlohmann::ordered_json;
 
 struct BadRequest {
     std::string what;
@@ -50,7 +52,7 @@ FieldTexts TextsOf(const json& request) {
     return texts;
 }
 
-json Answer(const std::string& line, char separator) {
+Answer AnswerTo(const std::string& line, char separator) {
     json request = json::parse(line, nullptr, false);
     if (request.is_discarded()) {
         throw BadRequest{"not valid JSON"};
@@ -77,9 +79,9 @@ int RunJsonLines(std::istream& in, std::ostream& out, char separator) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        json answer;
+        Answer answer;
         try {
-            answer = Answer(line, separator);
+            answer = AnswerTo(line, separator);
         } catch (const BadRequest& bad) {
             answer = {{"error", "line " + std::to_string(number) + ": " + bad.what},
                       {"class", "input"}};
@@ -87,7 +89,7 @@ int RunJsonLines(std::istream& in, std::ostream& out, char separator) {
         }
         // A message quotes the user's text; replace what is not UTF-8 rather
         // than fail on it.
-        out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        out << answer.dump(-1, ' ', false, Answer::error_handler_t::replace) << '\n';
     }
     out.flush();
     return status;
