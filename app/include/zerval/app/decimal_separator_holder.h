@@ -1,0 +1,33 @@
+// The process-wide decimal separator. Every calculation reads it at the moment
+// it runs, so a locale change between two presses of Calculate takes effect on
+// the second one.
+#pragma once
+
+#include <functional>
+
+class QCoreApplication;
+
+namespace zerval::app {
+
+// The separator the next calculation uses.
+char DecimalSeparator() noexcept;
+
+// Pins the separator, as tests do; the next locale change replaces it.
+void SetDecimalSeparator(char separator) noexcept;
+
+// The separator of Qt's view of the system locale when that is exactly one
+// ASCII character, '.' for anything else.
+char SystemDecimalSeparator();
+
+// Where LoadDecimalSeparator takes the separator from; SystemDecimalSeparator
+// unless replaced. Passing an empty function restores that default.
+void SetDecimalSeparatorSource(std::function<char()> source);
+
+// Reads the separator again from its source.
+void LoadDecimalSeparator();
+
+// Reloads the separator whenever Qt delivers a locale change to the
+// application or to any of its windows.
+void FollowLocaleChanges(QCoreApplication& application);
+
+}  // namespace zerval::app

@@ -1,0 +1,120 @@
+#include "zerval/app/error_report.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+#include <exception>
+#include <typeinfo>
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
+#include "zerval/app/title.h"
+#include "zerval/errors.h"
+
+namespace zerval::app {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string TypeName(const std::type_info& type) {
+#if defined(__GNUG__)
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    if (status == 0 && name) {
+        return name.get();
+    }
+#endif
+    return type.name();
+}
+
+}  // namespace
+
+std::string WithFullStop(std::string_view message) {
+    std::string text(message);
+    // Texts are UTF-8. Every byte of a multi-byte character is above 0x7F, so
+    // comparing the last byte gives the same answer as comparing the first
+    // byte of the last character.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
+        text += '.';
+    }
+    return text;
+}
+
+void ReportError(const std::string& message) {
+    // A control still holding the mouse would stay pressed under the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    QMessageBox box(QMessageBox::Critical, Title(), FromUtf8(WithFullStop(message)),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setObjectName(QString::fromLatin1(kErrorBoxName));
+    // The message may quote whatever the user typed; it must never be taken
+    // for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+void ReportCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const zerval::Exception& error) {
+            ReportError(error.Message());
+        } catch (const std::exception& error) {
+            ReportError(error.what());
+        } catch (...) {
+            ReportError("Unknown error");
+        }
+    } catch (...) {
+        // Not even the box could be shown (no memory left, say). Dropping the
+        // report is the only choice that keeps the event loop running.
+        std::fputs("zerval: an error could not be reported\n", stderr);
+    }
+}
+
+QString LastResortText(std::string_view class_name, std::string_view module, std::uintptr_t address,
+                       std::string_view message) {
+    const bool needs_full_stop = !message.empty() && message.back() != '.';
+    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
+        .arg(FromUtf8(class_name), FromUtf8(module),
+             QStringLiteral("%1")
+                 .arg(static_cast<qulonglong>(address & 0xFFFFFFFFu), 8, 16, QLatin1Char('0'))
+                 .toUpper(),
+             FromUtf8(message), needs_full_stop ? QStringLiteral(".") : QString());
+}
+
+void ShowLastResort(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    // The title would otherwise be appended to this caption by the desktop.
+    QGuiApplication::setApplicationDisplayName(QString());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+std::string ClassNameOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const zerval::Exception*>(&error)) {
+        return own->ClassName();
+    }
+    return TypeName(typeid(error));
+}
+
+}  // namespace zerval::app

@@ -1,0 +1,76 @@
+#include "zerval/app/start_up.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QWidget>
+#include <exception>
+#include <string>
+
+#include "zerval/app/decimal_separator_holder.h"
+#include "zerval/app/error_report.h"
+#include "zerval/app/title.h"
+#include "zerval/extended.h"
+
+namespace zerval::app {
+
+namespace {
+
+std::string ModuleName(const char* argv0) {
+    const QString name = QFileInfo(QString::fromLocal8Bit(argv0)).fileName();
+    return name.isEmpty() ? std::string("zerval") : name.toStdString();
+}
+
+int FailStartUp(const char* argv0) noexcept {
+    try {
+        std::string class_name = "Exception";
+        std::string message;
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            class_name = ClassNameOf(error);
+            message = error.what();
+        } catch (...) {
+        }
+        // There is no load address to report on this platform; the module
+        // name says which program failed, and the class and message say why.
+        ShowLastResort(LastResortText(class_name, ModuleName(argv0), 0, message));
+    } catch (...) {
+    }
+    return 1;
+}
+
+}  // namespace
+
+int Run(const char* argv0, const QString& icon_resource, const MainWindowFactory& create) {
+    EstablishFloatingPointEnvironment();
+    LoadDecimalSeparator();
+
+    // Qt keeps references to these for the life of the application object.
+    static std::string program_name = argv0 != nullptr ? argv0 : "zerval";
+    static char* qt_argv[] = {program_name.data(), nullptr};
+    static int qt_argc = 1;
+
+    QApplication application(qt_argc, qt_argv);
+    QApplication::setWindowIcon(QIcon(icon_resource));
+    QApplication::setApplicationName(QStringLiteral("zerval"));
+    QApplication::setApplicationDisplayName(Title());
+    FollowLocaleChanges(application);
+
+    std::unique_ptr<QWidget> main_window;
+    try {
+        main_window = create();
+        main_window->show();
+    } catch (...) {
+        return FailStartUp(argv0);
+    }
+    try {
+        return QApplication::exec();
+    } catch (...) {
+        // Handlers run inside Guard, so nothing should arrive here; if it
+        // does, the program cannot go on safely.
+        return FailStartUp(argv0);
+    }
+}
+
+}  // namespace zerval::app

@@ -1,0 +1,34 @@
+// The main window: its controls come from main.ui; this class adds the four
+// handlers that read, compute and write.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Calculate: the seven field texts and the scheme in, the three results
+    // out. Writes nothing unless the whole calculation succeeds.
+    void SpeedButton1Click();
+    // The bridge scheme has been chosen: its schematic replaces the other.
+    void RadioButton2Click();
+    // The half-wave scheme has been chosen.
+    void RadioButton1Click();
+    // About: the author message in a modal box.
+    void SpeedButton2Click();
+
+  private:
+    std::unique_ptr<Ui::TForm1> ui_;
+};
+
+// The program's one main window, set by start-up.
+extern TForm1* Form1;
