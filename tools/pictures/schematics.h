@@ -1,0 +1,8 @@
+#pragma once
+
+#include "canvas.h"
+
+// The diode-bridge supply, 394 x 185.
+Canvas drawBridgeSchematic();
+// The half-wave supply, 394 x 151.
+Canvas drawHalfWaveSchematic();
