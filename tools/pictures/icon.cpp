@@ -43,9 +43,14 @@ QImage drawIcon(int size) {
         p.setBrush(paletteColour(15));
         p.drawRoundedRect(QRectF(pen / 2, pen / 2, size - pen, size - pen), size / 8.0, size / 8.0);
     } else {
-        p.setPen(QPen(paletteColour(8), 0.0));
-        p.setBrush(paletteColour(15));
-        p.drawRoundedRect(QRect(0, 0, size - 1, size - 1), 3.0, 3.0);
+        // Grey, then white inset by one: each corner loses two pixels and
+        // keeps a grey one on the diagonal. QPainter's unsmoothed rounded
+        // rectangle comes out lopsided at this size.
+        p.fillRect(QRect(2, 0, size - 4, size), paletteColour(8));
+        p.fillRect(QRect(0, 2, size, size - 4), paletteColour(8));
+        p.fillRect(QRect(1, 1, size - 2, size - 2), paletteColour(8));
+        p.fillRect(QRect(2, 1, size - 4, size - 2), paletteColour(15));
+        p.fillRect(QRect(1, 2, size - 2, size - 4), paletteColour(15));
     }
     p.restore();
 
