@@ -1,8 +1,11 @@
 #include "zerval/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "exact_scale.h"
 #include "floating_point_scope.h"
 #include "zerval/errors.h"
 
@@ -16,11 +19,52 @@ struct Decade {
 
 #include "power_tables.inc"
 
-constexpr int kFractionDigitsCap = 1'000'000;
+constexpr std::size_t kFractionDigitsCap = 1'000'000;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// The digit accumulator: acc := round(round(acc * 10) + d) for each digit.
+// While the value stays below 2^64 every step is exact in the extended
+// format, so it is kept as an integer, which gives the same bits faster. Once
+// the extended value has overflowed it stays infinite, and the digits that
+// follow need only be stepped over.
+class Accumulator {
+  public:
+    std::size_t TakeDigits(std::string_view text, std::size_t pos) {
+        const std::size_t end = text.size();
+        if (!extended_) {
+            for (; pos < end && IsDigit(text[pos]); ++pos) {
+                const auto d = static_cast<unsigned>(text[pos] - '0');
+                if (exact_ > (kExactLimit - d) / 10) {
+                    value_ = static_cast<Extended>(exact_);
+                    extended_ = true;
+                    break;
+                }
+                exact_ = exact_ * 10 + d;
+            }
+        }
+        for (; pos < end && IsDigit(text[pos]) && !std::isinf(value_); ++pos) {
+            value_ = value_ * 10.0L;
+            value_ = value_ + static_cast<Extended>(text[pos] - '0');
+        }
+        while (pos < end && IsDigit(text[pos])) {
+            ++pos;
+        }
+        return pos;
+    }
+    Extended Value() const { return extended_ ? value_ : static_cast<Extended>(exact_); }
+    bool Overflowed() const { return extended_ && std::isinf(value_); }
+    bool IsExact() const { return !extended_; }
+    std::uint64_t Exact() const { return exact_; }
+
+  private:
+    static constexpr std::uint64_t kExactLimit = ~std::uint64_t{0};
+    std::uint64_t exact_ = 0;
+    Extended value_ = 0.0L;
+    bool extended_ = false;
+};
 
 // Reads the exponent's digits after "E". Stops right after the digit that
 // brings the value to 500 or more, so any digit beyond stays unread and the
@@ -50,10 +94,18 @@ bool AtLeastPowerOfTen(Extended v, int n) {
     return v > d.value || (v == d.value && d.above >= 0);
 }
 
-// The E with 10^(E-1) <= v < 10^E, for a positive finite double v.
+// The binary exponent b with 2^(b-1) <= v < 2^b, read off the x87 format.
+int BinaryExponent(Extended v) {
+    std::uint16_t sign_and_exponent;
+    std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&v) + 8, 2);
+    return (sign_and_exponent & 0x7FFF) - 16383 + 1;
+}
+
+// The E with 10^(E-1) <= v < 10^E, for a positive finite double v (normal in
+// the extended format, which covers every double).
 int DecimalExponent(Extended v) {
     // log10(2) ~ 78913 / 2^18; the estimate is off by at most one either way.
-    const int binary = std::ilogb(v) + 1;
+    const int binary = BinaryExponent(v);
     int e = (binary * 78913) >> 18;
     while (AtLeastPowerOfTen(v, e)) {
         ++e;
@@ -117,28 +169,17 @@ Extended ReadNumber(std::string_view text, char separator) {
 
     // Every digit goes into one accumulator, each step rounded; the
     // accumulator may overflow long before the value would.
-    Extended acc = 0.0L;
-    bool consumed = false;
-    while (pos < text.size() && IsDigit(text[pos])) {
-        acc = acc * 10.0L;
-        acc = acc + static_cast<Extended>(text[pos] - '0');
-        ++pos;
-        consumed = true;
-    }
-    int fraction_digits = 0;
+    Accumulator acc;
+    const std::size_t integer_start = pos;
+    pos = acc.TakeDigits(text, pos);
+    bool consumed = pos != integer_start;
+    std::size_t fraction_digits = 0;
     if (pos < text.size() && text[pos] == separator) {
         ++pos;
         consumed = true;
-        while (pos < text.size() && IsDigit(text[pos])) {
-            acc = acc * 10.0L;
-            acc = acc + static_cast<Extended>(text[pos] - '0');
-            ++pos;
-            // Past this count every scale is below -5120 and gives zero, so
-            // counting on could only overflow the counter.
-            if (fraction_digits < kFractionDigitsCap) {
-                ++fraction_digits;
-            }
-        }
+        const std::size_t fraction_start = pos;
+        pos = acc.TakeDigits(text, pos);
+        fraction_digits = pos - fraction_start;
     }
     if (!consumed) {
         throw reject();
@@ -165,10 +206,17 @@ Extended ReadNumber(std::string_view text, char separator) {
 
     // An overflow of the accumulator rejects the text even where the scale
     // would discard it.
-    if (std::isinf(acc)) {
+    if (acc.Overflowed()) {
         throw reject();
     }
-    Extended value = ScaleByPowerOfTen(acc, exponent - fraction_digits);
+    // Past 5120 fraction digits every scale gives zero; capping the count
+    // keeps the exponent arithmetic in range for any length of text.
+    const int scale =
+        exponent - static_cast<int>(std::min<std::size_t>(fraction_digits, kFractionDigitsCap));
+    Extended value;
+    if (!acc.IsExact() || !detail::ExactScale(acc.Exact(), scale, value)) {
+        value = ScaleByPowerOfTen(acc.Value(), scale);
+    }
     if (negative) {
         value = -value;
     }
@@ -192,17 +240,18 @@ std::string PrintNumber(double number, char separator) {
 
     const Extended magnitude = std::fabs(v);
     int e = DecimalExponent(magnitude);
-    Extended scaled = std::nearbyint(ScaleByPowerOfTen(magnitude, 18 - e));
-    if (scaled >= 1e18L) {
-        scaled = std::nearbyint(scaled / 10.0L);
+    // llrint rounds to the nearest integer, ties to even, in the rounding
+    // mode in force, without switching the control word as a cast would.
+    long long eighteen = std::llrint(ScaleByPowerOfTen(magnitude, 18 - e));
+    if (eighteen >= 1'000'000'000'000'000'000LL) {
+        eighteen = std::llrint(static_cast<Extended>(eighteen) / 10.0L);
         ++e;
     }
     // Now 18 digits; keep 15 and round on the 16th alone, halves away from zero.
-    const auto eighteen = static_cast<std::uint64_t>(scaled);
-    std::uint64_t kept = eighteen / 1000;
+    long long kept = eighteen / 1000;
     if ((eighteen / 100) % 10 >= 5) {
         ++kept;
-        if (kept == 1000000000000000ULL) {
+        if (kept == 1'000'000'000'000'000LL) {
             kept = 1;
             ++e;
         }
@@ -212,7 +261,7 @@ std::string PrintNumber(double number, char separator) {
     }
     char buffer[16];
     char* first = buffer + sizeof buffer;
-    for (std::uint64_t rest = kept; rest != 0; rest /= 10) {
+    for (long long rest = kept; rest != 0; rest /= 10) {
         *--first = static_cast<char>('0' + rest % 10);
     }
     const std::string_view digits(first, static_cast<std::size_t>(buffer + sizeof buffer - first));

@@ -1,8 +1,8 @@
 #include "zerval/supply.h"
 
-#include <cfenv>
 #include <cmath>
 
+#include "floating_point_scope.h"
 #include "zerval/errors.h"
 #include "zerval/number_text.h"
 
@@ -30,7 +30,7 @@ struct ClearFlagsOnExit {
     ClearFlagsOnExit() = default;
     ClearFlagsOnExit(const ClearFlagsOnExit&) = delete;
     ClearFlagsOnExit& operator=(const ClearFlagsOnExit&) = delete;
-    ~ClearFlagsOnExit() { std::feclearexcept(FE_ALL_EXCEPT); }
+    ~ClearFlagsOnExit() { detail::ClearStatusFlags(); }
 };
 
 }  // namespace

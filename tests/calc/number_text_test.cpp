@@ -4,9 +4,12 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "zerval/errors.h"
 #include "zerval/number_text.h"
@@ -201,6 +204,38 @@ TEST(PrintNumber, EveryDecadeBoundaryPrintsAsItsPower) {
             : n >= 0         ? "1" + std::string(static_cast<std::size_t>(n), '0')
                              : "0," + std::string(static_cast<std::size_t>(-n - 1), '0') + "1";
         EXPECT_EQ(PrintNumber(v, ','), expected) << "n = " << n;
+    }
+}
+
+TEST(ReadNumber, ShortTextsReadAsTheTablesScaleThem) {
+    // Short texts take an integer shortcut; it must give the very bits of the
+    // table-driven scaling, ties and carries included.
+    std::mt19937_64 random(20261215);
+    std::vector<std::uint64_t> accumulators = {1,
+                                               2,
+                                               3,
+                                               5,
+                                               7,
+                                               10,
+                                               999999999999999999ULL,
+                                               ~0ULL,
+                                               ~0ULL - 1,
+                                               1ULL << 63,
+                                               (1ULL << 63) + 1,
+                                               (1ULL << 53) + 1,
+                                               18446744073709551557ULL};
+    for (int i = 0; i < 3000; ++i) {
+        accumulators.push_back(random() >> (random() % 64));
+    }
+    for (const std::uint64_t acc : accumulators) {
+        for (int n = -30; n <= 30; ++n) {
+            const std::string text = std::to_string(acc) + "E" + std::to_string(n);
+            const long double expected =
+                zerval::ScaleByPowerOfTen(static_cast<long double>(acc), n);
+            const long double got = ReadNumber(text, ',');
+            ASSERT_TRUE(SameBits(got, expected))
+                << text << ": " << std::hexfloat << got << " != " << expected;
+        }
     }
 }
 
