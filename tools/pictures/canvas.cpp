@@ -132,13 +132,14 @@ void Canvas::polyline(const std::vector<Point>& points) {
 }
 
 void Canvas::dot(int x0, int y0, int size) {
-    // A disc of the given diameter centred in its square; the test against
-    // (r + 0.3)^2 keeps the edges of small dots from looking square or ragged.
+    // Pixels whose centres lie inside the circle, drawn in a hair smaller so
+    // that a 6-px dot loses just its four corner pixels and an 8-px dot gets
+    // an outline of 4, 6, 8, 8, 8, 8, 6, 4 pixels.
     const double r = size / 2.0;
     for (int j = 0; j < size; ++j) {
         for (int i = 0; i < size; ++i) {
             const double cx = i + 0.5 - r, cy = j + 0.5 - r;
-            if (cx * cx + cy * cy <= (r + 0.3) * (r + 0.3) - 1.0) {
+            if (cx * cx + cy * cy <= r * r - 0.5) {
                 set(x0 + i, y0 + j);
             }
         }
