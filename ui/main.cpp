@@ -18,6 +18,16 @@
 
 TForm1* Form1 = nullptr;
 
+void LoadResources() {
+    // The resources sit in a static library, where nothing else would keep
+    // the linker from dropping them.
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)loaded;
+}
+
 namespace {
 
 // The form names "MS Sans Serif"; where that face is missing, Liberation Sans
@@ -78,6 +88,7 @@ void OnClick(QAbstractButton& button, TForm1* form, void (TForm1::*handler)()) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+    LoadResources();
     ui_->setupUi(this);
     // Fixed frame: title bar, system menu, minimise and close, no maximise
     // and no sizing border.

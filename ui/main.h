@@ -30,5 +30,9 @@ class TForm1 : public QWidget {
     std::unique_ptr<Ui::TForm1> ui_;
 };
 
+// Makes the pictures and the icon compiled into this library available under
+// ":/pictures/". Safe to call more than once; the window calls it itself.
+void LoadResources();
+
 // The program's one main window, set by start-up.
 extern TForm1* Form1;

@@ -6,6 +6,7 @@
 #include "zerval/app/start_up.h"
 
 int main(int argc, char** argv) {
+    LoadResources();
     return zerval::app::Run(argc > 0 ? argv[0] : nullptr, QStringLiteral(":/pictures/zerval.png"),
                             [] {
                                 auto form = std::make_unique<TForm1>();
