@@ -47,16 +47,19 @@ QRect PlacePicture(QSize picture_size, QSize box_size, bool stretch, bool propor
 namespace {
 
 // For each drawn index, the half-open range of picture indices merged into
-// it. Reducing, the range runs from the first picture index the drawn pixel
-// touches to the last, so every picture index lands in at least one drawn
-// pixel. Enlarging, each drawn index shows the one picture index it lies in.
+// it: picture index s goes to drawn index floor(s * drawn / source), so every
+// picture pixel lands in exactly one drawn pixel and none is lost. Enlarging
+// leaves some drawn indices with no picture index of their own; those repeat
+// the one they lie in.
 std::vector<std::pair<int, int>> SourceRanges(int source, int drawn) {
     std::vector<std::pair<int, int>> ranges(static_cast<size_t>(drawn));
+    const auto ceil_div = [](long long a, long long b) { return (a + b - 1) / b; };
     for (int d = 0; d < drawn; ++d) {
-        const long long lo = static_cast<long long>(d) * source / drawn;
-        long long hi = lo + 1;
-        if (drawn < source) {
-            hi = (static_cast<long long>(d + 1) * source + drawn - 1) / drawn;
+        long long lo = ceil_div(static_cast<long long>(d) * source, drawn);
+        long long hi = ceil_div(static_cast<long long>(d + 1) * source, drawn);
+        if (lo >= hi) {
+            lo = static_cast<long long>(d) * source / drawn;
+            hi = lo + 1;
         }
         ranges[static_cast<size_t>(d)] = {static_cast<int>(lo), static_cast<int>(hi)};
     }
