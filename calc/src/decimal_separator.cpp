@@ -32,8 +32,10 @@ char DecimalSeparatorOfLocale(const std::string& name) {
     return '.';
 }
 
+#ifndef _WIN32
 char LoadDecimalSeparator() {
     return DecimalSeparatorOfLocale(UserNumericLocaleName());
 }
+#endif
 
 }  // namespace zerval

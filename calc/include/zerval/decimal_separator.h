@@ -13,8 +13,9 @@ std::string UserNumericLocaleName();
 // character; "." for anything else, an unknown locale included.
 char DecimalSeparatorOfLocale(const std::string& name);
 
-// The decimal separator of the user's locale. Does not change the process's
-// C locale. Call again after the user changes the locale.
+// The decimal separator of the user's locale: on Windows the thread locale's,
+// elsewhere that of UserNumericLocaleName(). Does not change the process's C
+// locale. Call again after the user changes the locale.
 char LoadDecimalSeparator();
 
 }  // namespace zerval
