@@ -146,6 +146,13 @@ class SchemesTest : public QObject {
         QCOMPARE(image1->DrawnImage().cacheKey(), key);
     }
 
+    // The application icon ships inside the program, at the size the title
+    // bar and the task bar ask for.
+    void icon() {
+        const QImage icon = Load(":/pictures/zerval.png");
+        QCOMPARE(icon.size(), QSize(32, 32));
+    }
+
     // Reduced, a drawn pixel is black when any merged pixel is; enlarged,
     // rows repeat.
     void blackWins_data() {

@@ -141,6 +141,9 @@ class WindowTest : public QObject {
         QVERIFY(widget->isEnabled());
         QCOMPARE(IsRed(widget), red);
         QCOMPARE(widget->font().pixelSize(), 11);
+        QVERIFY2(widget->font().family() == "MS Sans Serif" ||
+                     widget->font().family() == "Liberation Sans",
+                 qPrintable(widget->font().family()));
 
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             QCOMPARE(label->text(), text);
