@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "zerval/errors.h"
 #include "zerval/number_text.h"
 #include "zerval/supply.h"
 
@@ -51,6 +52,29 @@ void BM_ReadNumberLong(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadNumberLong)
+    ->RangeMultiplier(2)
+    ->Range(1 << 17, 1 << 20)
+    ->Complexity(benchmark::oN);
+
+// Significant digits all the way: the accumulator overflows after about
+// 4900 of them and the text is rejected, quoting all of it.
+void BM_ReadNumberLongRejected(benchmark::State& state) {
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) {
+        text += "1234567890";
+    }
+    text.resize(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(zerval::ReadNumber(text, ','));
+        } catch (const zerval::EConvertError& error) {
+            benchmark::DoNotOptimize(error.Message().size());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadNumberLongRejected)
     ->RangeMultiplier(2)
     ->Range(1 << 17, 1 << 20)
     ->Complexity(benchmark::oN);

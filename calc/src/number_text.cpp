@@ -25,6 +25,35 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Leading zeros leave the accumulator at zero, and digits after it has
+// overflowed change nothing; long runs of either are stepped over eight
+// bytes at a time.
+std::uint64_t LoadEight(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+bool IsEightZeros(std::uint64_t word) {
+    return word == '0' * kEveryByte;
+}
+
+// A byte is a digit when its high nibble is 3 and stays 3 after adding 6.
+bool IsEightDigits(std::uint64_t word) {
+    constexpr std::uint64_t high = 0xF0 * kEveryByte;
+    return (word & high) == 0x30 * kEveryByte &&
+           ((word + 0x06 * kEveryByte) & high) == 0x30 * kEveryByte;
+}
+
+std::size_t SkipEightAtATime(std::string_view text, std::size_t pos, bool (*all)(std::uint64_t)) {
+    while (text.size() - pos >= 8 && all(LoadEight(text.data() + pos))) {
+        pos += 8;
+    }
+    return pos;
+}
+
 // The digit accumulator: acc := round(round(acc * 10) + d) for each digit.
 // While the value stays below 2^64 every step is exact in the extended
 // format, so it is kept as an integer, which gives the same bits faster. Once
@@ -35,6 +64,9 @@ class Accumulator {
     std::size_t TakeDigits(std::string_view text, std::size_t pos) {
         const std::size_t end = text.size();
         if (!extended_) {
+            if (exact_ == 0) {
+                pos = SkipEightAtATime(text, pos, IsEightZeros);
+            }
             for (; pos < end && IsDigit(text[pos]); ++pos) {
                 const auto d = static_cast<unsigned>(text[pos] - '0');
                 if (exact_ > (kExactLimit - d) / 10) {
@@ -49,6 +81,7 @@ class Accumulator {
             value_ = value_ * 10.0L;
             value_ = value_ + static_cast<Extended>(text[pos] - '0');
         }
+        pos = SkipEightAtATime(text, pos, IsEightDigits);
         while (pos < end && IsDigit(text[pos])) {
             ++pos;
         }

@@ -49,6 +49,9 @@ const Read kAccepted[] = {
     {"99999999999999999999", 1e20L},  // the accumulator rounds
     {"0," + std::string(6000, '0') + "1", 0.0L},
     {"0E4999", 0.0L},
+    {std::string(1001, '0') + "12", 12.0L},  // zeros are stepped over eight at a time
+    {"00000000,00000000000000005E17", 0.5L},
+    {std::string(13, '0') + "7" + std::string(5, '0'), 700000.0L},
     {"1E500", 0xF9B2FF649B8695D7p1597L},
     {"1E4932", 0xD72CB2A95C7EF6CDp16320L},
 };
@@ -100,6 +103,9 @@ const std::string kRejected[] = {
     "0,5" + std::string(5000, '0'),  // the accumulator overflows though the value is 0.5
     "0,5" + std::string(6000, '0'),  // even where the scale would discard it
     "1E5000",                        // exponent of 5000 or more
+    std::string(1000, '0') + "x",
+    std::string(1001, '0') + "9:",
+    "1" + std::string(5000, '5') + "/",  // after the overflow, digits are stepped over
     "1E-5000",
     "1E50000",
     "E3",
