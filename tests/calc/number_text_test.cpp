@@ -50,7 +50,7 @@ const Read kAccepted[] = {
     {"0," + std::string(6000, '0') + "1", 0.0L},
     {"0E4999", 0.0L},
     {std::string(1001, '0') + "12", 12.0L},  // zeros are stepped over eight at a time
-    {"00000000,00000000000000005E17", 0.5L},
+    {"00000000,00000000000000005E17", 5.0L},
     {std::string(13, '0') + "7" + std::string(5, '0'), 700000.0L},
     {"1E500", 0xF9B2FF649B8695D7p1597L},
     {"1E4932", 0xD72CB2A95C7EF6CDp16320L},
