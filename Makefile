@@ -3,6 +3,7 @@
 #   make test    build everything and run every test
 #   make bench   build and run the benchmarks (Release)
 #   make fuzz    build the fuzz targets with clang and run each (FUZZ_SECONDS)
+#   make package build the Debian package in BUILD_DIR
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
 FUZZ_DIR ?= build-fuzz
@@ -12,7 +13,7 @@ CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz package clean
 
 all: build
 
@@ -38,6 +39,9 @@ bench: deps
 fuzz:
 	@scripts/install-deps --ci
 	scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)
