@@ -2,11 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -37,6 +43,80 @@ std::string TypeName(const std::type_info& type) {
     return type.name();
 }
 
+ErrorReporter& Reporter() {
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+bool IsLong(const QString& text) {
+    if (text.size() > kLongMessageCharacters) {
+        return true;
+    }
+    int lines = 1;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            ++lines;
+        }
+    }
+    return lines > kLongMessageLines;
+}
+
+// The box would grow with its label until it no longer fits any screen, so a
+// long message takes the label's place in a read-only text area of a fixed
+// share of the screen, where it can be scrolled, selected and copied whole.
+// The label keeps the text, hidden, so the box still answers text() and
+// copies the whole message with Ctrl+C like any other box. The area stays
+// narrower than the width up to which the box sizes itself without laying
+// the hidden label's text out.
+void ShowInTextArea(QMessageBox& box, const QString& text) {
+    auto* area = new QPlainTextEdit(&box);
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    area->setPlainText(text);
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    area->setMinimumSize(std::min(560, available.width() * 2 / 5), available.height() / 2);
+
+    QLabel* label = nullptr;
+    for (QLabel* candidate : box.findChildren<QLabel*>()) {
+        if (candidate->text() == text) {
+            label = candidate;
+            break;
+        }
+    }
+    if (label != nullptr) {
+        delete box.layout()->replaceWidget(label, area);
+        label->hide();
+    } else {
+        box.layout()->addWidget(area);
+    }
+    // Enter closes the box at once; the area takes the focus when clicked.
+    box.setDefaultButton(QMessageBox::Ok);
+}
+
+void ShowErrorBox(const QString& text) {
+    // A control still holding the mouse would stay pressed under the box.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    QMessageBox box(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QString::fromLatin1(kErrorBoxName));
+    // The message may quote whatever the user typed; it must never be taken
+    // for markup, not even for the moment before the format is set.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    if (IsLong(text)) {
+        ShowInTextArea(box, text);
+    }
+    box.exec();
+}
+
 }  // namespace
 
 std::string WithFullStop(std::string_view message) {
@@ -50,20 +130,17 @@ std::string WithFullStop(std::string_view message) {
     return text;
 }
 
+ErrorReporter SetErrorReporter(ErrorReporter reporter) {
+    return std::exchange(Reporter(), std::move(reporter));
+}
+
 void ReportError(const std::string& message) {
-    // A control still holding the mouse would stay pressed under the box.
-    if (QWidget* grabber = QWidget::mouseGrabber()) {
-        grabber->releaseMouse();
+    const std::string shown = WithFullStop(message);
+    if (const ErrorReporter& reporter = Reporter()) {
+        reporter(shown);
+        return;
     }
-    QMessageBox box(QMessageBox::Critical, Title(), FromUtf8(WithFullStop(message)),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName(QString::fromLatin1(kErrorBoxName));
-    // The message may quote whatever the user typed; it must never be taken
-    // for markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    ShowErrorBox(FromUtf8(shown));
 }
 
 void ReportCurrentException() noexcept {

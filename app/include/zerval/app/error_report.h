@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +27,24 @@ inline constexpr char kErrorBoxName[] = "zerval_error_box";
 
 // Shows the error box: the message after the full-stop rule, the title as
 // caption, the stop icon and one OK button, modal to the whole application.
-// Returns when the user has closed it.
+// Returns when the user has closed it. A message too long for a label (more
+// than kLongMessageCharacters characters or kLongMessageLines lines; a pasted
+// text can make it megabytes long) is shown whole in a read-only scrolling
+// text area of a fixed share of the screen instead, so that the box stays on
+// the screen; the box's text() is the whole message either way.
 void ReportError(const std::string& message);
+
+inline constexpr int kLongMessageCharacters = 1000;
+inline constexpr int kLongMessageLines = 20;
+
+// A seam for tests and measurements: what ReportError does with the text it
+// would show (the message after the full-stop rule). Replacing the box with a
+// recorder lets thousands of errors be reported without a modal box each.
+using ErrorReporter = std::function<void(const std::string& shown_text)>;
+
+// Installs the reporter and returns the one it replaces. An empty function
+// restores the error box.
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
 
 // Reports the exception being handled; call only inside a catch block.
 // Never throws.
