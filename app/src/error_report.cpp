@@ -48,6 +48,8 @@ ErrorReporter& Reporter() {
     return reporter;
 }
 
+// Line breaks are counted generously (CR LF counts twice): a message counted
+// long only moves into the scrolling area, which holds any text.
 bool IsLong(const QString& text) {
     if (text.size() > kLongMessageCharacters) {
         return true;
@@ -65,10 +67,9 @@ bool IsLong(const QString& text) {
 // The box would grow with its label until it no longer fits any screen, so a
 // long message takes the label's place in a read-only text area of a fixed
 // share of the screen, where it can be scrolled, selected and copied whole.
-// The label keeps the text, hidden, so the box still answers text() and
-// copies the whole message with Ctrl+C like any other box. The area stays
-// narrower than the width up to which the box sizes itself without laying
-// the hidden label's text out.
+// The label keeps the text, hidden, so the box's text() is still the whole
+// message. The area stays narrower than the width beyond which the box would
+// lay that hidden text out anyway to wrap it, which is slow for a long text.
 void ShowInTextArea(QMessageBox& box, const QString& text) {
     auto* area = new QPlainTextEdit(&box);
     area->setReadOnly(true);

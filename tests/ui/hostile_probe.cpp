@@ -9,8 +9,6 @@
 //   hostile_probe error-box    pastes a mebibyte into a field, presses
 //                              Calculate and prints the milliseconds until the
 //                              error box has been painted.
-#include <malloc.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -22,10 +20,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+// The heap figures come from glibc, which the standard headers above bring
+// in on Linux.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "main.h"
 #include "zerval/app/decimal_separator_holder.h"
@@ -48,7 +51,11 @@ long ResidentKilobytes() {
 }
 
 long HeapInUseKilobytes() {
+#if defined(__GLIBC__)
     return static_cast<long>(mallinfo2().uordblks / 1024);
+#else
+    return -1;
+#endif
 }
 
 template <typename T>

@@ -124,7 +124,7 @@ class HostileTest : public QObject {
         QVERIFY(pasted.startsWith(held));
 
         struct Seen {
-            QString caption, text, areaText;
+            QString caption, text, areaText, copied;
             QMessageBox::Icon icon = QMessageBox::NoIcon;
             QStringList buttons;
             QString objectName;
@@ -152,6 +152,11 @@ class HostileTest : public QObject {
                 seen.areaText = area->toPlainText();
                 seen.readOnly = area->isReadOnly();
                 seen.scrolls = area->verticalScrollBar()->maximum() > 0;
+                QApplication::clipboard()->clear();
+                QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+                seen.copied = QApplication::clipboard()->text();
+                area->moveCursor(QTextCursor::Start);
             }
 
             if (closeBy == CloseBy::OkButton) {
@@ -183,6 +188,8 @@ class HostileTest : public QObject {
         QCOMPARE(seen.areaText.size(), message.size());
         QVERIFY(seen.areaText == message);
         QVERIFY(seen.readOnly);
+        QCOMPARE(seen.copied.size(), message.size());
+        QVERIFY(seen.copied == message);
         QVERIFY2(seen.scrolls, "the text area shows all of the text at once");
         QVERIFY2(seen.available.contains(seen.frame),
                  qPrintable(QString("box %1x%2%3%4 on %5x%6")

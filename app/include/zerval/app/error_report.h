@@ -27,7 +27,8 @@ inline constexpr char kErrorBoxName[] = "zerval_error_box";
 
 // Shows the error box: the message after the full-stop rule, the title as
 // caption, the stop icon and one OK button, modal to the whole application.
-// Returns when the user has closed it. A message too long for a label (more
+// Returns when the user has closed it. (A reporter installed with
+// SetErrorReporter gets the text instead.) A message too long for a label (more
 // than kLongMessageCharacters characters or kLongMessageLines lines; a pasted
 // text can make it megabytes long) is shown whole in a read-only scrolling
 // text area of a fixed share of the screen instead, so that the box stays on
