@@ -118,7 +118,8 @@ class HostileTest : public QObject {
         PasteInto(Edit(3), pasted);
         const QString held = Edit(3)->text();
         QEXPECT_FAIL("",
-                     "the form's fields still have QLineEdit's default limit of 32767 characters",
+                     "the form's fields still have QLineEdit's default limit of 32767 characters; "
+                     "lifting it makes this pass",
                      Continue);
         QCOMPARE(held.size(), pasted.size());
         QVERIFY(pasted.startsWith(held));
@@ -192,11 +193,11 @@ class HostileTest : public QObject {
         QVERIFY(seen.copied == message);
         QVERIFY2(seen.scrolls, "the text area shows all of the text at once");
         QVERIFY2(seen.available.contains(seen.frame),
-                 qPrintable(QString("box %1x%2%3%4 on %5x%6")
+                 qPrintable(QString("box %1x%2 at (%3,%4) on %5x%6")
                                 .arg(seen.frame.width())
                                 .arg(seen.frame.height())
-                                .arg(seen.frame.x(), 0, 10, QChar('+'))
-                                .arg(seen.frame.y(), 0, 10, QChar('+'))
+                                .arg(seen.frame.x())
+                                .arg(seen.frame.y())
                                 .arg(seen.available.width())
                                 .arg(seen.available.height())));
         QVERIFY(seen.closed);
