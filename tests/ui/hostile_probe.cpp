@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <limits>
 #include <memory>
 #include <string>
 // The heap figures come from glibc, which the standard headers above bring
@@ -185,9 +184,6 @@ class BoxPainted : public QObject {
 
 void MeasureErrorBox(QWidget& form) {
     auto* field = Control<QLineEdit>(form, "Edit3");
-    // The field would otherwise cut the paste short; the measurement is of a
-    // whole mebibyte.
-    field->setMaxLength(std::numeric_limits<int>::max());
     QString text;
     while (text.size() < (1 << 20)) {
         text += QStringLiteral("12,5 mA 0,2 V ");

@@ -117,10 +117,6 @@ class HostileTest : public QObject {
         const QString pasted = MegabyteText();
         PasteInto(Edit(3), pasted);
         const QString held = Edit(3)->text();
-        QEXPECT_FAIL("",
-                     "the form's fields still have QLineEdit's default limit of 32767 characters; "
-                     "lifting it makes this pass",
-                     Continue);
         QCOMPARE(held.size(), pasted.size());
         QVERIFY(pasted.startsWith(held));
 
