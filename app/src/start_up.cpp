@@ -55,6 +55,8 @@ int Run(const char* argv0, const QString& icon_resource, const MainWindowFactory
     QApplication::setWindowIcon(QIcon(icon_resource));
     QApplication::setApplicationName(QStringLiteral("zerval"));
     QApplication::setApplicationDisplayName(Title());
+    // Lets Wayland desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zerval.zerval"));
     FollowLocaleChanges(application);
 
     std::unique_ptr<QWidget> main_window;
