@@ -30,24 +30,12 @@
 #endif
 
 #include "main.h"
+#include "resident_memory.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
 #include "zerval/app/start_up.h"
 
 namespace {
-
-long ResidentKilobytes() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return -1;
-}
 
 long HeapInUseKilobytes() {
 #if defined(__GLIBC__)

@@ -10,7 +10,7 @@
 
 #include "about_box.h"
 #include "main.h"
-#include "modal_boxes.h"
+#include "window_fixture.h"
 #include "zerval/app/decimal_separator_holder.h"
 
 namespace {
@@ -26,33 +26,18 @@ const QString kHyphens = QStringLiteral("---------------------------\r\n");
 
 }  // namespace
 
-class AboutTest : public QObject {
+class AboutTest : public WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<ModalBoxes> boxes_;
-
-    void ClickAbout() {
-        QTest::mouseClick(form_->findChild<QPushButton*>("SpeedButton2"), Qt::LeftButton);
-    }
+    void ClickAbout() { Click("SpeedButton2"); }
 
   private slots:
-    void init() {
-        zerval::app::SetDecimalSeparator(',');
-        boxes_ = std::make_unique<ModalBoxes>();
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { OpenWindow(); }
 
     void cleanup() {
         TAboutBox::SetClipboardWriter({});
-        form_.reset();
-        QVERIFY2(boxes_->Unexpected().isEmpty(), qPrintable(boxes_->Unexpected().join(" | ")));
-        QCOMPARE(boxes_->Pending(), 0);
-        boxes_.reset();
+        CloseWindow();
     }
 
     void showsTheMessage() {

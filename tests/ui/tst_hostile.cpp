@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "main.h"
-#include "modal_boxes.h"
+#include "window_fixture.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
 
@@ -60,44 +60,15 @@ enum class CloseBy { OkButton, Enter, Escape, EnterInText, EscapeInText };
 
 Q_DECLARE_METATYPE(CloseBy)
 
-class HostileTest : public QObject {
+class HostileTest : public WindowFixture {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<ModalBoxes> boxes_;
-
-    template <typename T>
-    T* Find(const QString& name) const {
-        T* found = form_->findChild<T*>(name);
-        if (found == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return found;
-    }
-    QLineEdit* Edit(int number) const { return Find<QLineEdit>("Edit" + QString::number(number)); }
-    QStringList Results() const {
-        return {Find<QLabel>("Label14")->text(), Find<QLabel>("Label15")->text(),
-                Find<QLabel>("Label2")->text()};
-    }
-    void Click(const char* name) { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
-
   private slots:
-    void init() {
-        zerval::app::SetDecimalSeparator(',');
-        boxes_ = std::make_unique<ModalBoxes>();
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { OpenWindow(); }
 
     void cleanup() {
         zerval::app::SetErrorReporter({});
-        form_.reset();
-        QVERIFY2(boxes_->Unexpected().isEmpty(), qPrintable(boxes_->Unexpected().join(" | ")));
-        QCOMPARE(boxes_->Pending(), 0);
-        boxes_.reset();
+        CloseWindow();
     }
 
     // The message quoting a pasted megabyte is shown whole, in a box that

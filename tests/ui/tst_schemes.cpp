@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "main.h"
-#include "modal_boxes.h"
 #include "picture_box.h"
+#include "window_fixture.h"
 #include "zerval/app/decimal_separator_holder.h"
 
 namespace {
@@ -53,49 +53,18 @@ QStringList ToRows(const QImage& image) {
 
 }  // namespace
 
-class SchemesTest : public QObject {
+class SchemesTest : public WindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<ModalBoxes> boxes_;
-
-    template <typename T>
-    T* Find(const QString& name) const {
-        T* found = form_->findChild<T*>(name);
-        if (found == nullptr) {
-            qFatal("no control %s", qPrintable(name));
-        }
-        return found;
-    }
     QImage Panel() const { return Find<QWidget>("Panel1")->grab().toImage(); }
-    QStringList Texts() const {
-        QStringList texts;
-        for (int i = 1; i <= 7; ++i) {
-            texts << Find<QLineEdit>(QString("Edit%1").arg(i))->text();
-        }
-        for (const char* name : {"Label14", "Label15", "Label2"}) {
-            texts << Find<QLabel>(name)->text();
-        }
-        return texts;
-    }
+    QStringList Texts() const { return Fields() + Results(); }
     void Choose(const char* name) { QTest::mouseClick(Find<QRadioButton>(name), Qt::LeftButton); }
 
   private slots:
-    void init() {
-        zerval::app::SetDecimalSeparator(',');
-        boxes_ = std::make_unique<ModalBoxes>();
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { OpenWindow(); }
 
-    void cleanup() {
-        form_.reset();
-        QVERIFY2(boxes_->Unexpected().isEmpty(), qPrintable(boxes_->Unexpected().join(" | ")));
-        boxes_.reset();
-    }
+    void cleanup() { CloseWindow(false); }
 
     void placement_data() {
         QTest::addColumn<QSize>("picture");

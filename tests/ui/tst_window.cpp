@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "main.h"
-#include "modal_boxes.h"
 #include "picture_box.h"
+#include "window_fixture.h"
 #include "zerval/app/decimal_separator_holder.h"
 
 namespace {
@@ -25,58 +25,13 @@ bool IsRed(const QWidget* widget) {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public WindowFixture {
     Q_OBJECT
 
-  private:
-    std::unique_ptr<TForm1> form_;
-    std::unique_ptr<ModalBoxes> boxes_;
-
-    template <typename T>
-    T* Find(const char* name) const {
-        T* found = form_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return found;
-    }
-    QLineEdit* Edit(int number) const {
-        return Find<QLineEdit>(QByteArray("Edit" + QByteArray::number(number)).constData());
-    }
-    QStringList Fields() const {
-        QStringList texts;
-        for (int i = 1; i <= 7; ++i) {
-            texts << Edit(i)->text();
-        }
-        return texts;
-    }
-    QStringList Results() const {
-        return {Find<QLabel>("Label14")->text(), Find<QLabel>("Label15")->text(),
-                Find<QLabel>("Label2")->text()};
-    }
-    void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
-    void SetFields(const QStringList& texts) {
-        for (int i = 0; i < 7; ++i) {
-            Edit(i + 1)->setText(texts[i]);
-        }
-    }
-
   private slots:
-    void init() {
-        zerval::app::SetDecimalSeparator(',');
-        boxes_ = std::make_unique<ModalBoxes>();
-        form_ = std::make_unique<TForm1>();
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { OpenWindow(); }
 
-    void cleanup() {
-        form_.reset();
-        QVERIFY2(boxes_->Unexpected().isEmpty(), qPrintable(boxes_->Unexpected().join(" | ")));
-        QCOMPARE(boxes_->Pending(), 0);
-        boxes_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void controls_data() {
         QTest::addColumn<QString>("className");

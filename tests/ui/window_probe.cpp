@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "main.h"
+#include "resident_memory.h"
 #include "zerval/app/start_up.h"
 
 namespace {
@@ -26,19 +27,6 @@ long long NowNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-long ResidentKilobytes() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return -1;
 }
 
 class FirstPaint : public QObject {
