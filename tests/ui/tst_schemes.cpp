@@ -64,7 +64,7 @@ class SchemesTest : public WindowFixture {
   private slots:
     void init() { OpenWindow(); }
 
-    void cleanup() { CloseWindow(false); }
+    void cleanup() { CloseWindow(); }
 
     void placement_data() {
         QTest::addColumn<QSize>("picture");
