@@ -29,8 +29,8 @@ Case Cut(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return c;
     }
-    c.scheme = (data[0] & 1) != 0 ? zerval::RectifierScheme::HalfWave
-                                  : zerval::RectifierScheme::Bridge;
+    c.scheme =
+        (data[0] & 1) != 0 ? zerval::RectifierScheme::HalfWave : zerval::RectifierScheme::Bridge;
     c.separator = (data[0] & 2) != 0 ? '.' : ',';
     std::size_t field = 0;
     for (std::size_t i = 1; i < size; ++i) {
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const zerval::EConvertError& error) {
         bool quotes_a_field = false;
         for (const std::string& text : c.texts) {
-            quotes_a_field = quotes_a_field || error.Message() == zerval::fuzz::ConvertMessage(text);
+            quotes_a_field =
+                quotes_a_field || error.Message() == zerval::fuzz::ConvertMessage(text);
         }
         Check(quotes_a_field, "conversion message quotes no field");
         return 0;
