@@ -1,7 +1,7 @@
 // zerval-calc: the supply calculation for scripts and batch work.
 #include <algorithm>
-#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +37,11 @@ constexpr const char* kUsage =
     "                            {\"error\": ..., \"class\": ...} per line\n"
     "  --help                    show this text\n";
 
+// What the command line asked for; an option not given stays empty.
 struct Options {
-    zerval::RectifierScheme scheme = zerval::RectifierScheme::Bridge;
-    bool scheme_given = false;
-    bool separator_given = false;
-    char separator = '.';
+    bool help = false;
+    std::optional<zerval::RectifierScheme> scheme;
+    std::optional<char> separator;
     bool jsonl = false;
     std::vector<std::string> texts;
 };
@@ -79,6 +79,9 @@ Options Parse(int argc, char** argv) {
             options.texts.emplace_back(arg);
         } else if (arg == "--") {
             only_texts = true;
+        } else if (arg == "--help") {
+            options.help = true;
+            return options;
         } else if (IsOption(arg, "--scheme")) {
             const std::string value = OptionValue(arg, "--scheme", i, argc, argv);
             if (value == "bridge") {
@@ -88,14 +91,12 @@ Options Parse(int argc, char** argv) {
             } else {
                 throw UsageError{"--scheme must be bridge or halfwave, not '" + value + "'"};
             }
-            options.scheme_given = true;
         } else if (IsOption(arg, "--separator")) {
             const std::string value = OptionValue(arg, "--separator", i, argc, argv);
             if (value.size() != 1 || static_cast<unsigned char>(value[0]) >= 0x80) {
                 throw UsageError{"--separator must be exactly one ASCII character"};
             }
             options.separator = value[0];
-            options.separator_given = true;
         } else if (arg == "--jsonl") {
             options.jsonl = true;
         } else {
@@ -106,7 +107,7 @@ Options Parse(int argc, char** argv) {
         if (!options.texts.empty()) {
             throw UsageError{"--jsonl takes its texts from stdin, not from the command line"};
         }
-        if (options.scheme_given) {
+        if (options.scheme) {
             throw UsageError{"--jsonl takes the scheme from each line, not from --scheme"};
         }
     } else if (options.texts.size() != 7) {
@@ -118,15 +119,6 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            break;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::cout << kUsage;
-            return 0;
-        }
-    }
     Options options;
     try {
         options = Parse(argc, argv);
@@ -134,9 +126,12 @@ int main(int argc, char** argv) {
         std::cerr << "zerval-calc: " << error.what << "\n\n" << kUsage;
         return kUsageError;
     }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
     zerval::EstablishFloatingPointEnvironment();
-    const char separator =
-        options.separator_given ? options.separator : zerval::LoadDecimalSeparator();
+    const char separator = options.separator ? *options.separator : zerval::LoadDecimalSeparator();
 
     if (options.jsonl) {
         std::ios::sync_with_stdio(false);
@@ -145,8 +140,8 @@ int main(int argc, char** argv) {
     zerval::FieldTexts texts;
     std::copy(options.texts.begin(), options.texts.end(), texts.begin());
     try {
-        const zerval::ResultTexts results =
-            zerval::CalculateSupply(texts, options.scheme, separator);
+        const zerval::ResultTexts results = zerval::CalculateSupply(
+            texts, options.scheme.value_or(zerval::RectifierScheme::Bridge), separator);
         std::cout << results[0] << '\n' << results[1] << '\n' << results[2] << '\n';
     } catch (const zerval::Exception& error) {
         std::cerr << error.Message() << '\n';

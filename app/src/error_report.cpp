@@ -98,20 +98,27 @@ void ShowInTextArea(QMessageBox& box, const QString& text) {
     box.setDefaultButton(QMessageBox::Ok);
 }
 
+// Both boxes of this layer: the stop icon, one "OK", modal to the whole
+// application. The text may quote whatever the user typed; it must never be
+// taken for markup, not even for the moment before the format is set.
+void MakeStopBox(QMessageBox& box, const QString& caption, const QString& text) {
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.setWindowModality(Qt::ApplicationModal);
+}
+
 void ShowErrorBox(const QString& text) {
     // A control still holding the mouse would stay pressed under the box.
     if (QWidget* grabber = QWidget::mouseGrabber()) {
         grabber->releaseMouse();
     }
-    QMessageBox box(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QApplication::activeWindow());
     box.setObjectName(QString::fromLatin1(kErrorBoxName));
-    // The message may quote whatever the user typed; it must never be taken
-    // for markup, not even for the moment before the format is set.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    MakeStopBox(box, Title(), text);
     if (IsLong(text)) {
         ShowInTextArea(box, text);
     }
@@ -180,11 +187,8 @@ void ShowLastResort(const QString& text) {
     }
     // The title would otherwise be appended to this caption by the desktop.
     QGuiApplication::setApplicationDisplayName(QString());
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    QMessageBox box;
+    MakeStopBox(box, QStringLiteral("Application Error"), text);
     box.exec();
 }
 

@@ -6,9 +6,9 @@ namespace zerval {
 
 void EstablishFloatingPointEnvironment() {
     // The default environment of x86 glibc is exactly what the calculation
-    // needs: 64-bit precision control, round to nearest, all masked.
+    // needs: 64-bit precision control, round to nearest, all masked, and no
+    // status flag set.
     std::fesetenv(FE_DFL_ENV);
-    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace zerval

@@ -149,18 +149,6 @@ int DecimalExponent(Extended v) {
     return e;
 }
 
-void AppendUnsigned(std::string& out, unsigned value) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0) {
-        out += digits[--count];
-    }
-}
-
 }  // namespace
 
 Extended ScaleByPowerOfTen(Extended x, int n) {
@@ -292,12 +280,7 @@ std::string PrintNumber(double number, char separator) {
     while (kept % 10 == 0) {
         kept /= 10;
     }
-    char buffer[16];
-    char* first = buffer + sizeof buffer;
-    for (long long rest = kept; rest != 0; rest /= 10) {
-        *--first = static_cast<char>('0' + rest % 10);
-    }
-    const std::string_view digits(first, static_cast<std::size_t>(buffer + sizeof buffer - first));
+    const std::string digits = std::to_string(kept);
 
     std::string out;
     out.reserve(24);
@@ -309,13 +292,13 @@ std::string PrintNumber(double number, char separator) {
         out += digits[0];
         if (n > 1) {
             out += separator;
-            out.append(digits.substr(1));
+            out.append(digits, 1);
         }
         out += 'E';
         if (e - 1 < 0) {
             out += '-';
         }
-        AppendUnsigned(out, static_cast<unsigned>(std::abs(e - 1)));
+        out += std::to_string(std::abs(e - 1));
     } else if (e <= 0) {
         out += '0';
         out += separator;
@@ -325,9 +308,9 @@ std::string PrintNumber(double number, char separator) {
         out += digits;
         out.append(static_cast<std::size_t>(e - n), '0');
     } else {
-        out.append(digits.substr(0, static_cast<std::size_t>(e)));
+        out.append(digits, 0, static_cast<std::size_t>(e));
         out += separator;
-        out.append(digits.substr(static_cast<std::size_t>(e)));
+        out.append(digits, static_cast<std::size_t>(e));
     }
     return out;
 }
