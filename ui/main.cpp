@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "about_box.h"
+#include "control_styles.h"
 #include "picture_box.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
@@ -100,6 +101,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     for (QLabel* label : findChildren<QLabel*>()) {
         FitToText(*label);
     }
+    PutTitleOnFrame(*ui_->RadioGroup1);
+    ClickAnywhereInRect(*ui_->RadioButton1);
+    ClickAnywhereInRect(*ui_->RadioButton2);
 
     // Connected only now, after the form has checked "Мостовая", so that no
     // handler runs while the window is being made.

@@ -1,6 +1,7 @@
 // The scheme choice and the schematic panel: where each picture lands in its
 // box, the black-wins reduction on both drawings, and what the panel shows in
 // each state of the choice.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -248,6 +249,44 @@ class SchemesTest : public WindowFixture {
         QCOMPARE(Panel(), start);
         // Choosing a scheme touches neither fields nor results.
         QCOMPARE(Texts(), texts);
+    }
+
+    // A click anywhere in a button's rectangle chooses it, well past the end
+    // of its caption, and a screen reader is told the whole rectangle.
+    void wholeRectangleChooses_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("Однополупериодная, right edge") << "RadioButton1"
+                                                       << "RadioButton2"
+                                                       << "Image2" << QPoint(128, 8);
+        QTest::newRow("Однополупериодная, bottom right corner") << "RadioButton1"
+                                                                << "RadioButton2"
+                                                                << "Image2" << QPoint(128, 16);
+        QTest::newRow("Мостовая, past the caption") << "RadioButton2"
+                                                    << "RadioButton1"
+                                                    << "Image1" << QPoint(73, 8);
+        QTest::newRow("Мостовая, right edge") << "RadioButton2"
+                                              << "RadioButton1"
+                                              << "Image1" << QPoint(112, 8);
+    }
+
+    void wholeRectangleChooses() {
+        QFETCH(QString, button);
+        QFETCH(QString, other);
+        QFETCH(QString, shown);
+        QFETCH(QPoint, at);
+        auto* chosen = Find<QRadioButton>(button);
+        QVERIFY(chosen->rect().contains(at));
+        Find<QRadioButton>(other)->setChecked(true);
+        QTest::mouseClick(chosen, Qt::LeftButton, {}, at);
+        QVERIFY(chosen->isChecked());
+        QVERIFY(Find<QWidget>(shown)->isVisible());
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chosen);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->rect(), QRect(chosen->mapToGlobal(QPoint(0, 0)), chosen->size()));
     }
 
     // The keyboard's way of choosing: the arrow keys move the check.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "main.h"
@@ -179,6 +180,59 @@ class WindowTest : public WindowFixture {
         QCOMPARE(Results(), QStringList({"", "", ""}));
         QVERIFY(Find<QWidget>("Image1")->isVisible());
         QVERIFY(Find<QWidget>("Image2")->isVisible());
+    }
+
+    // The frame's title sits on its top edge, and that edge runs above the
+    // radio buttons: no line of the frame crosses either button.
+    void groupFrameTitleOnItsEdge() {
+        auto* group = Find<QGroupBox>("RadioGroup1");
+        const QImage image = group->grab().toImage();
+        const QRgb background = group->palette().color(QPalette::Window).rgb();
+
+        // Rows drawn across the right half, which the title does not reach.
+        QList<int> edge_rows;
+        const int from = image.width() / 2;
+        const int to = image.width() - 4;
+        for (int y = 0; y < image.height() / 2; ++y) {
+            int drawn = 0;
+            for (int x = from; x < to; ++x) {
+                drawn += image.pixel(x, y) != background ? 1 : 0;
+            }
+            if (drawn * 10 > (to - from) * 9) {
+                edge_rows << y;
+            }
+        }
+        QVERIFY(!edge_rows.isEmpty());
+        for (const int y : edge_rows) {
+            QVERIFY2(group->y() + y < 30, qPrintable(QString::number(group->y() + y)));
+        }
+
+        for (const char* name : {"RadioButton1", "RadioButton2"}) {
+            const QRect button = Find<QRadioButton>(name)->geometry().translated(-group->pos());
+            const QRect inside = button & image.rect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    QVERIFY2(image.pixel(x, y) == background,
+                             qPrintable(QString("%1 at %2,%3").arg(name).arg(x).arg(y)));
+                }
+            }
+        }
+
+        // The title's ink reaches above and below the edge and ends above the
+        // first button.
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        QVERIFY(top < edge_rows.front());
+        QVERIFY(bottom > edge_rows.back());
+        QVERIFY(group->y() + bottom < Find<QRadioButton>("RadioButton1")->y());
     }
 
     // A screen reader reads every field and every result with its caption.
