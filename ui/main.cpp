@@ -13,6 +13,7 @@
 #include "about_box.h"
 #include "control_styles.h"
 #include "picture_box.h"
+#include "picture_box_accessible.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
 #include "zerval/supply.h"
@@ -90,6 +91,7 @@ void OnClick(QAbstractButton& button, TForm1* form, void (TForm1::*handler)()) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
     LoadResources();
+    InstallPictureBoxAccessibility();
     ui_->setupUi(this);
     // Fixed frame: title bar, system menu, minimise and close, no maximise
     // and no sizing border.

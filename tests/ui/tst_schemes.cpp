@@ -289,6 +289,52 @@ class SchemesTest : public WindowFixture {
         QCOMPARE(accessible->rect(), QRect(chosen->mapToGlobal(QPoint(0, 0)), chosen->size()));
     }
 
+    // A screen reader reaches the drawing the user sees, by its name and a
+    // description of the circuit; the covered or hidden one it does not.
+    void screenReaderReachesTheShownDrawing_data() {
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("words");
+        const QString bridge = "Схема мостового выпрямителя";
+        const QString half_wave = "Схема однополупериодного выпрямителя";
+        QTest::newRow("start") << QStringList() << "Image1" << bridge << "мостовой";
+        QTest::newRow("half-wave chosen")
+            << QStringList{"RadioButton1"} << "Image2" << half_wave << "однополупериодный";
+        QTest::newRow("bridge chosen again")
+            << QStringList{"RadioButton1", "RadioButton2"} << "Image1" << bridge << "мостовой";
+    }
+
+    void screenReaderReachesTheShownDrawing() {
+        QFETCH(QStringList, choices);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
+        QFETCH(QString, words);
+        for (const QString& choice : choices) {
+            Choose(qPrintable(choice));
+        }
+        QAccessibleInterface* panel =
+            QAccessible::queryAccessibleInterface(Find<QWidget>("Panel1"));
+        QVERIFY(panel != nullptr);
+        QStringList reached;
+        for (int i = 0; i < panel->childCount(); ++i) {
+            QAccessibleInterface* child = panel->child(i);
+            if (!child->state().invisible) {
+                reached << child->object()->objectName();
+            }
+        }
+        QCOMPARE(reached, QStringList{shown});
+
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Find<QWidget>(shown));
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QCOMPARE(picture->text(QAccessible::Name), name);
+        const QString description = picture->text(QAccessible::Description);
+        QVERIFY2(description.startsWith("Схема: " + words), qPrintable(description));
+        // One sentence.
+        QVERIFY(description.endsWith('.'));
+        QCOMPARE(description.count(QRegularExpression("[.!?] ")), 0);
+    }
+
     // The keyboard's way of choosing: the arrow keys move the check.
     void arrowKeysChoose() {
         auto* bridge = Find<QRadioButton>("RadioButton2");
