@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +31,37 @@ bool WriteSystemClipboard(const QString& text) {
     // Qt reports no failure of its own; reading the text back is the only way
     // to learn that the clipboard did not take it.
     return clipboard->text() == text;
+}
+
+// The button row spans the whole box, the text's indent included, and keeps
+// its buttons at the right. Moved into the text's column and centring them,
+// it stands the one button centred under the text.
+void CentreButtonsUnderText(QMessageBox& box) {
+    auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
+    if (buttons == nullptr) {
+        return;
+    }
+    buttons->setCenterButtons(true);
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (grid == nullptr || label == nullptr || grid->indexOf(label) < 0 ||
+        grid->indexOf(buttons) < 0) {
+        return;
+    }
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    int buttons_row = 0;
+    int buttons_column = 0;
+    int buttons_columns = 0;
+    grid->getItemPosition(grid->indexOf(buttons), &buttons_row, &buttons_column, &rows,
+                          &buttons_columns);
+    if (buttons_column != column || buttons_columns != columns) {
+        grid->removeWidget(buttons);
+        grid->addWidget(buttons, buttons_row, column, 1, columns);
+    }
 }
 
 }  // namespace
@@ -101,6 +135,9 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
+    // Here rather than once when built: a change of style resets the button
+    // row.
+    CentreButtonsUnderText(*this);
     QMessageBox::showEvent(event);
     // Centred on the screen of the main window, not over the window itself.
     const QWidget* owner = parentWidget();

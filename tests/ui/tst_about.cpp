@@ -92,6 +92,30 @@ class AboutTest : public WindowFixture {
         QCOMPARE(after, fields);
     }
 
+    // The one button stands centred under the text.
+    void okCentredUnderText() {
+        QRect text;
+        QRect ok;
+        boxes_->Expect([&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            auto* button = qobject_cast<QMessageBox*>(box)->buttons().value(0);
+            if (label != nullptr && button != nullptr) {
+                text = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+                ok = QRect(button->mapTo(box, QPoint(0, 0)), button->size());
+            }
+            return true;
+        });
+        ClickAbout();
+        QVERIFY(text.isValid() && ok.isValid());
+        QVERIFY2(qAbs(ok.center().x() - text.center().x()) <= 1,
+                 qPrintable(QString("button %1..%2, text %3..%4")
+                                .arg(ok.left())
+                                .arg(ok.right())
+                                .arg(text.left())
+                                .arg(text.right())));
+        QVERIFY(ok.top() > text.bottom());
+    }
+
     void enterAndEscapeClose_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("Enter") << int(Qt::Key_Return);
