@@ -2,13 +2,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <typeinfo>
@@ -64,38 +70,99 @@ bool IsLong(const QString& text) {
     return lines > kLongMessageLines;
 }
 
+// The box's own label, which holds the message.
+QLabel* MessageLabel(const QMessageBox& box, const QString& text) {
+    for (QLabel* candidate : box.findChildren<QLabel*>()) {
+        if (candidate->text() == text) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+// Puts view where the label was. The label keeps the text, hidden, so the
+// box's text() is still the whole message.
+void ShowInPlaceOfLabel(QMessageBox& box, const QString& text, QWidget* view) {
+    if (QLabel* label = MessageLabel(box, text)) {
+        delete box.layout()->replaceWidget(label, view);
+        label->hide();
+    } else {
+        box.layout()->addWidget(view);
+    }
+    // Enter closes the box at once; the view takes the focus when clicked.
+    box.setDefaultButton(QMessageBox::Ok);
+}
+
+const QScreen& ScreenOf(const QMessageBox& box) {
+    const QScreen* screen =
+        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+    return *screen;
+}
+
 // The box would grow with its label until it no longer fits any screen, so a
 // long message takes the label's place in a read-only text area of a fixed
 // share of the screen, where it can be scrolled, selected and copied whole.
-// The label keeps the text, hidden, so the box's text() is still the whole
-// message. The area stays narrower than the width beyond which the box would
-// lay that hidden text out anyway to wrap it, which is slow for a long text.
+// The area stays narrower than the width beyond which the box would lay the
+// hidden label's text out anyway to wrap it, which is slow for a long text.
 void ShowInTextArea(QMessageBox& box, const QString& text) {
     auto* area = new QPlainTextEdit(&box);
     area->setReadOnly(true);
     area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     area->setPlainText(text);
-    const QScreen* screen =
-        box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen->availableGeometry();
+    const QRect available = ScreenOf(box).availableGeometry();
     area->setMinimumSize(std::min(560, available.width() * 2 / 5), available.height() / 2);
+    ShowInPlaceOfLabel(box, text, area);
+}
 
-    QLabel* label = nullptr;
-    for (QLabel* candidate : box.findChildren<QLabel*>()) {
-        if (candidate->text() == text) {
-            label = candidate;
-            break;
+// The width at which the box wraps its text: half the screen, at most 500 px,
+// as the box itself does for its label.
+int WrapWidth(const QMessageBox& box) {
+    return std::min(500, ScreenOf(box).availableGeometry().width() / 2);
+}
+
+// A label breaks lines only between words, so a word wider than the wrap
+// width (a field of one unbroken text, quoted in the message) would widen the
+// box past the screen or be cut off.
+bool HasWordWiderThan(const QString& text, const QFontMetrics& metrics, int width) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i].isSpace()) {
+            if (i > start && metrics.horizontalAdvance(text.mid(start, i - start)) > width) {
+                return true;
+            }
+            start = i + 1;
         }
     }
-    if (label != nullptr) {
-        delete box.layout()->replaceWidget(label, area);
-        label->hide();
-    } else {
-        box.layout()->addWidget(area);
-    }
-    // Enter closes the box at once; the area takes the focus when clicked.
-    box.setDefaultButton(QMessageBox::Ok);
+    return false;
+}
+
+// Shows the text as the label would, in the label's font and without a frame,
+// but broken inside a word where a word is wider than a line. The view is as
+// tall as its text; only on a screen too small to hold it does it scroll, and
+// then it grows by the scroll bar so that the lines keep their width.
+void ShowBreakingWords(QMessageBox& box, const QString& text, const QFont& font, int width) {
+    auto* view = new QTextEdit(&box);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setFrameShape(QFrame::NoFrame);
+    view->viewport()->setAutoFillBackground(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A fixed line width, not the widget's: the widget has no size of its own
+    // until the box lays it out, and its height depends on the lines.
+    view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view->setLineWrapColumnOrWidth(width);
+    view->setFont(font);
+    view->document()->setDocumentMargin(0);
+    view->setPlainText(text);
+    const int text_height = static_cast<int>(std::ceil(view->document()->size().height()));
+    const int most = ScreenOf(box).availableGeometry().height() / 2;
+    const int scroll_bar =
+        text_height > most ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view)
+                           : 0;
+    view->setFixedSize(width + scroll_bar, std::min(text_height, most));
+    ShowInPlaceOfLabel(box, text, view);
 }
 
 // Both boxes of this layer: the stop icon, one "OK", modal to the whole
@@ -121,6 +188,11 @@ void ShowErrorBox(const QString& text) {
     MakeStopBox(box, Title(), text);
     if (IsLong(text)) {
         ShowInTextArea(box, text);
+    } else if (const QLabel* label = MessageLabel(box, text)) {
+        const int width = WrapWidth(box);
+        if (HasWordWiderThan(text, label->fontMetrics(), width)) {
+            ShowBreakingWords(box, text, label->font(), width);
+        }
     }
     box.exec();
 }

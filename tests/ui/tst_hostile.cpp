@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -55,6 +56,56 @@ void PasteInto(QLineEdit* edit, const QString& text) {
 }
 
 enum class CloseBy { OkButton, Enter, Escape, EnterInText, EscapeInText };
+
+// Empty when the box shows the whole message, inside the box and the box
+// inside the screen; otherwise what is wrong. The message is either in the
+// box's label, wrapped within the label's size, or in a text view that wraps
+// every line to its width and, unless it may scroll, shows all of them.
+QString WholeMessageProblem(const QMessageBox& box, const QString& message, bool may_scroll) {
+    if (!box.screen()->availableGeometry().contains(box.frameGeometry())) {
+        return "box off the screen";
+    }
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (label != nullptr && label->isVisible()) {
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20),
+                                                               Qt::TextWordWrap, label->text());
+        if (label->text() != message) {
+            return "label holds another text";
+        }
+        if (needed.width() > label->width() || needed.height() > label->height()) {
+            return QString("label %1x%2 needs %3x%4")
+                .arg(label->width())
+                .arg(label->height())
+                .arg(needed.width())
+                .arg(needed.height());
+        }
+        return {};
+    }
+    for (auto* view : box.findChildren<QAbstractScrollArea*>()) {
+        if (!view->isVisible()) {
+            continue;
+        }
+        auto* plain = qobject_cast<QPlainTextEdit*>(view);
+        auto* rich = qobject_cast<QTextEdit*>(view);
+        const QString shown = plain != nullptr  ? plain->toPlainText()
+                              : rich != nullptr ? rich->toPlainText()
+                                                : QString();
+        if (shown != message) {
+            return "view holds another text";
+        }
+        if (!box.rect().contains(QRect(view->mapTo(&box, QPoint(0, 0)), view->size()))) {
+            return "view outside the box";
+        }
+        if (view->horizontalScrollBar()->maximum() > 0) {
+            return "lines wider than the view";
+        }
+        if (!may_scroll && view->verticalScrollBar()->maximum() > 0) {
+            return "view scrolls";
+        }
+        return {};
+    }
+    return "no text shown";
+}
 
 }  // namespace
 
@@ -228,6 +279,40 @@ class HostileTest : public WindowFixture {
         QCOMPARE(label_text, message);
         QCOMPARE(area_text, inArea ? message : QString());
         QVERIFY(fits);
+    }
+
+    // A field of one unbroken word makes a message wider than any box: the
+    // box breaks the word and shows all of it within the screen, in its label
+    // or, for a very long message, in the scrolling area.
+    void unbrokenTextShownWhole_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("mayScroll");
+        QTest::newRow("250 characters") << 250 << false;
+        QTest::newRow("5000 characters") << 5000 << true;
+    }
+
+    void unbrokenTextShownWhole() {
+        QFETCH(int, length);
+        QFETCH(bool, mayScroll);
+        const QString field(length, u'x');
+        Edit(1)->setText(field);
+        const QString message = ConversionError(field);
+        QString problem = "no box";
+        boxes_->Expect([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr) {
+                return true;
+            }
+            problem = WholeMessageProblem(*box, message, mayScroll);
+            if (box->icon() != QMessageBox::Critical || box->windowTitle() != "Зерваль" ||
+                box->buttons().size() != 1) {
+                problem += " no longer a stop box";
+            }
+            return true;
+        });
+        Click("SpeedButton1");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(Results(), QStringList({"", "", ""}));
     }
 
     // Bytes that are no number, however they look, give the conversion error

@@ -32,7 +32,10 @@ inline constexpr char kErrorBoxName[] = "zerval_error_box";
 // than kLongMessageCharacters characters or kLongMessageLines lines; a pasted
 // text can make it megabytes long) is shown whole in a read-only scrolling
 // text area of a fixed share of the screen instead, so that the box stays on
-// the screen; the box's text() is the whole message either way.
+// the screen. A shorter message with a word wider than the box's text (a field
+// of one unbroken text, quoted) is shown as the label would show it, but with
+// that word broken across lines. The box's text() is the whole message in
+// every case.
 void ReportError(const std::string& message);
 
 inline constexpr int kLongMessageCharacters = 1000;
