@@ -1,6 +1,6 @@
 // The calculator's arithmetic is the x87 80-bit extended format: a 64-bit
 // significand, a 15-bit exponent, every operation rounded to nearest, ties to
-// even. Results are reproduced to the last printed digit only in that format,
+// even. The printed results are rounded from values held in that format,
 // so a build where long double is anything else must fail here rather than
 // print different digits.
 #pragma once
