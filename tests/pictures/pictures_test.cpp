@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ struct BitmapFile {
     int height;
 };
 
+constexpr BitmapFile kBridge{"bridge.bmp", 394, 185};
+constexpr BitmapFile kHalfWave{"halfwave.bmp", 394, 151};
+
 void CheckHeader(const BitmapFile& file) {
     SCOPED_TRACE(file.name);
     const auto b = ReadBitmap(file.name);
@@ -107,8 +111,7 @@ void CheckHeader(const BitmapFile& file) {
 }
 
 TEST(SchematicFile, IsOneBitUncompressedWithWhiteThenBlack) {
-    for (const BitmapFile& file :
-         {BitmapFile{"bridge.bmp", 394, 185}, BitmapFile{"halfwave.bmp", 394, 151}}) {
+    for (const BitmapFile& file : {kBridge, kHalfWave}) {
         CheckHeader(file);
     }
 }
@@ -217,24 +220,23 @@ const Fact kHalfWaveFacts[] = {
     {"R1 dot on the lower rail", 315, 135, 320, 140, B},
 };
 
-TEST(SchematicDrawing, Bridge) {
-    const auto b = ReadBitmap("bridge.bmp");
+void CheckDrawing(const BitmapFile& file, std::span<const Fact> facts) {
+    SCOPED_TRACE(file.name);
+    const auto b = ReadBitmap(file.name);
     ASSERT_TRUE(b);
-    ASSERT_EQ(b->width, 394);
-    ASSERT_EQ(b->height, 185);
-    for (const Fact& f : kBridgeFacts) {
+    ASSERT_EQ(b->width, file.width);
+    ASSERT_EQ(b->height, file.height);
+    for (const Fact& f : facts) {
         Check(*b, f);
     }
 }
 
+TEST(SchematicDrawing, Bridge) {
+    CheckDrawing(kBridge, kBridgeFacts);
+}
+
 TEST(SchematicDrawing, HalfWave) {
-    const auto b = ReadBitmap("halfwave.bmp");
-    ASSERT_TRUE(b);
-    ASSERT_EQ(b->width, 394);
-    ASSERT_EQ(b->height, 151);
-    for (const Fact& f : kHalfWaveFacts) {
-        Check(*b, f);
-    }
+    CheckDrawing(kHalfWave, kHalfWaveFacts);
 }
 
 // ---------------------------------------------------------------- icon
