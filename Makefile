@@ -4,13 +4,16 @@
 #   make bench   build and run the benchmarks (Release)
 #   make fuzz    build the fuzz targets with clang and run each (FUZZ_SECONDS)
 #   make package build the Debian package in BUILD_DIR
+# Each build is configured from a preset in CMakePresets.json: PRESET (default:
+# "default") for the build behind run, test and package, "bench" for the
+# benchmarks. WERROR=ON or OFF overrides the preset's choice.
+PRESET ?= default
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-WERROR ?= OFF
+WERROR ?=
 CMAKE_FLAGS ?=
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build run test bench fuzz package clean
@@ -21,18 +24,18 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DZERVAL_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset $(PRESET) -B $(BUILD_DIR) $(if $(WERROR),-DZERVAL_WERROR=$(WERROR)) \
+	    $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/app/zerval
+	$(BUILD_DIR)/ui/zerval
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	    -DZERVAL_BUILD_BENCH=ON -DZERVAL_BUILD_TESTS=OFF -DZERVAL_BUILD_UI=OFF
+	cmake --preset bench -B $(BENCH_DIR)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/zerval-bench
 

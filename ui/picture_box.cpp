@@ -110,27 +110,27 @@ QImage ScaleBlackWins(const QImage& picture, QSize size) {
 
 TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {}
 
-void TPictureBox::setStretch(bool on) {
+void TPictureBox::SetStretch(bool on) {
     stretch_ = on;
     Invalidate();
 }
 
-void TPictureBox::setProportional(bool on) {
+void TPictureBox::SetProportional(bool on) {
     proportional_ = on;
     Invalidate();
 }
 
-void TPictureBox::setCenter(bool on) {
+void TPictureBox::SetCenter(bool on) {
     center_ = on;
     Invalidate();
 }
 
-void TPictureBox::setSource(const QString& name) {
+void TPictureBox::SetSource(const QString& name) {
     source_ = name;
-    setPicture(QImage(name));
+    SetPicture(QImage(name));
 }
 
-void TPictureBox::setPicture(const QImage& picture) {
+void TPictureBox::SetPicture(const QImage& picture) {
     picture_ = picture;
     Invalidate();
 }

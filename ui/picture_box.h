@@ -20,30 +20,32 @@ QRect PlacePicture(QSize picture_size, QSize box_size, bool stretch, bool propor
 // Smooth or nearest-pixel scaling would drop the drawings' 1-px lines.
 QImage ScaleBlackWins(const QImage& picture, QSize size);
 
+// The form sets the properties below by name (stdset="0" in main.ui), since
+// the setters are not named in Qt's setX style.
 class TPictureBox : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
-    Q_PROPERTY(bool proportional READ proportional WRITE setProportional)
-    Q_PROPERTY(bool center READ center WRITE setCenter)
-    Q_PROPERTY(QString source READ source WRITE setSource)
+    Q_PROPERTY(bool stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool proportional READ Proportional WRITE SetProportional)
+    Q_PROPERTY(bool center READ Center WRITE SetCenter)
+    Q_PROPERTY(QString source READ Source WRITE SetSource)
 
   public:
     explicit TPictureBox(QWidget* parent = nullptr);
 
-    bool stretch() const { return stretch_; }
-    void setStretch(bool on);
-    bool proportional() const { return proportional_; }
-    void setProportional(bool on);
-    bool center() const { return center_; }
-    void setCenter(bool on);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool on);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool on);
+    bool Center() const { return center_; }
+    void SetCenter(bool on);
 
     // A resource or file name; the picture is loaded at once. A name that
     // does not load leaves the box empty.
-    QString source() const { return source_; }
-    void setSource(const QString& name);
+    QString Source() const { return source_; }
+    void SetSource(const QString& name);
 
-    const QImage& picture() const { return picture_; }
-    void setPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
 
     // The picture's rectangle in the box's coordinates; empty without a
     // picture.

@@ -9,6 +9,10 @@
 #include "zerval/app/error_report.h"
 #include "zerval/errors.h"
 
+// What a guarded handler throws.
+enum class Thrown { CalculatorError, ArithmeticError, StandardException, NotAnException };
+Q_DECLARE_METATYPE(Thrown)
+
 class ApplicationTest : public QObject {
     Q_OBJECT
 
@@ -53,30 +57,32 @@ class ApplicationTest : public QObject {
 
     // The handler ends at the error; the guard reports it once and returns.
     void guard_data() {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<Thrown>("thrown");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("calculator error") << 0 << "'x' is not a valid floating point value.";
-        QTest::newRow("arithmetic error") << 1 << "Floating point division by zero.";
-        QTest::newRow("other exception") << 2 << "bad state.";
-        QTest::newRow("not an exception class") << 3 << "Unknown error.";
+        QTest::newRow("calculator error")
+            << Thrown::CalculatorError << "'x' is not a valid floating point value.";
+        QTest::newRow("arithmetic error")
+            << Thrown::ArithmeticError << "Floating point division by zero.";
+        QTest::newRow("other exception") << Thrown::StandardException << "bad state.";
+        QTest::newRow("not an exception class") << Thrown::NotAnException << "Unknown error.";
     }
 
     void guard() {
-        QFETCH(int, kind);
+        QFETCH(Thrown, thrown);
         QFETCH(QString, shown);
         ModalBoxes boxes;
         ModalBoxes::Seen seen;
         boxes.ExpectMessageBox(&seen);
         bool went_on = false;
         zerval::app::Guard([&] {
-            switch (kind) {
-                case 0:
+            switch (thrown) {
+                case Thrown::CalculatorError:
                     throw zerval::EConvertError("x");
-                case 1:
+                case Thrown::ArithmeticError:
                     throw zerval::EZeroDivide();
-                case 2:
+                case Thrown::StandardException:
                     throw std::runtime_error("bad state");
-                default:
+                case Thrown::NotAnException:
                     throw 42;
             }
             went_on = true;

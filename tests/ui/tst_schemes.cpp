@@ -104,8 +104,8 @@ class SchemesTest : public WindowFixture {
     void boxesOnTheForm() {
         auto* image1 = Find<TPictureBox>("Image1");
         auto* image2 = Find<TPictureBox>("Image2");
-        QCOMPARE(image1->picture().size(), QSize(394, 185));
-        QCOMPARE(image2->picture().size(), QSize(394, 151));
+        QCOMPARE(image1->Picture().size(), QSize(394, 185));
+        QCOMPARE(image2->Picture().size(), QSize(394, 151));
         QCOMPARE(image1->DrawnRect(), QRect(0, 4, 361, 169));
         QCOMPARE(image2->DrawnRect(), QRect(0, 0, 353, 153));
         QCOMPARE(image1->mapTo(form_.get(), image1->DrawnRect().topLeft()), QPoint(16, 100));

@@ -16,13 +16,13 @@ const std::array<QRgb, 16> kWindowsPalette = {
 
 namespace {
 
-QColor paletteColour(int index) {
+QColor PaletteColour(int index) {
     return QColor(kWindowsPalette[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
 
-QImage drawIcon(int size) {
+QImage DrawIcon(int size) {
     // The design lives on a 32 x 32 grid: a capacitor between a mains sine
     // wave on the left and a steady line on the right, on a white tile so that
     // it reads on dark and light desktops alike.
@@ -39,18 +39,18 @@ QImage drawIcon(int size) {
     p.resetTransform();
     if (smooth) {
         const double pen = std::max(1.0, size / 32.0);
-        p.setPen(QPen(paletteColour(8), pen));
-        p.setBrush(paletteColour(15));
+        p.setPen(QPen(PaletteColour(8), pen));
+        p.setBrush(PaletteColour(15));
         p.drawRoundedRect(QRectF(pen / 2, pen / 2, size - pen, size - pen), size / 8.0, size / 8.0);
     } else {
         // Grey, then white inset by one: each corner loses two pixels and
         // keeps a grey one on the diagonal. QPainter's unsmoothed rounded
         // rectangle comes out lopsided at this size.
-        p.fillRect(QRect(2, 0, size - 4, size), paletteColour(8));
-        p.fillRect(QRect(0, 2, size, size - 4), paletteColour(8));
-        p.fillRect(QRect(1, 1, size - 2, size - 2), paletteColour(8));
-        p.fillRect(QRect(2, 1, size - 4, size - 2), paletteColour(15));
-        p.fillRect(QRect(1, 2, size - 2, size - 4), paletteColour(15));
+        p.fillRect(QRect(2, 0, size - 4, size), PaletteColour(8));
+        p.fillRect(QRect(0, 2, size, size - 4), PaletteColour(8));
+        p.fillRect(QRect(1, 1, size - 2, size - 2), PaletteColour(8));
+        p.fillRect(QRect(2, 1, size - 4, size - 2), PaletteColour(15));
+        p.fillRect(QRect(1, 2, size - 2, size - 4), PaletteColour(15));
     }
     p.restore();
 
@@ -68,16 +68,16 @@ QImage drawIcon(int size) {
         }
     }
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(paletteColour(9), 2.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setPen(QPen(PaletteColour(9), 2.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     p.drawPath(wave);
 
     // Direct current out of the right plate.
-    p.setPen(QPen(paletteColour(2), 2.0, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(PaletteColour(2), 2.0, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(22.0, 17.0), QPointF(30.0, 17.0));
 
     // The two plates.
     p.setPen(Qt::NoPen);
-    p.setBrush(paletteColour(4));
+    p.setBrush(PaletteColour(4));
     p.drawRect(QRectF(10.0, 6.0, 4.0, 22.0));
     p.drawRect(QRectF(18.0, 6.0, 4.0, 22.0));
     p.end();

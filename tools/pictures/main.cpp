@@ -25,18 +25,18 @@ int main(int argc, char** argv) {
         }
         auto path = [&](const QString& name) { return folder.filePath(name).toStdString(); };
 
-        writeMonoBmp(drawBridgeSchematic(), path(QStringLiteral("bridge.bmp")));
-        writeMonoBmp(drawHalfWaveSchematic(), path(QStringLiteral("halfwave.bmp")));
+        WriteMonoBmp(DrawBridgeSchematic(), path(QStringLiteral("bridge.bmp")));
+        WriteMonoBmp(DrawHalfWaveSchematic(), path(QStringLiteral("halfwave.bmp")));
 
-        const QImage icon = drawIcon(32);
-        writeIcon16Colours(icon, path(QStringLiteral("zerval.ico")));
+        const QImage icon = DrawIcon(32);
+        WriteIcon16Colours(icon, path(QStringLiteral("zerval.ico")));
         if (!icon.save(folder.filePath(QStringLiteral("zerval.png")))) {
             throw std::runtime_error("cannot write zerval.png");
         }
         for (int size : {16, 32, 48, 64, 128, 256}) {
             const QString dir = QStringLiteral("icons/%1").arg(size);
             if (!folder.mkpath(dir) ||
-                !drawIcon(size).save(folder.filePath(dir + QStringLiteral("/zerval.png")))) {
+                !DrawIcon(size).save(folder.filePath(dir + QStringLiteral("/zerval.png")))) {
                 throw std::runtime_error("cannot write the " + std::to_string(size) + " px icon");
             }
         }

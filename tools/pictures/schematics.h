@@ -3,6 +3,6 @@
 #include "canvas.h"
 
 // The diode-bridge supply, 394 x 185.
-Canvas drawBridgeSchematic();
+Canvas DrawBridgeSchematic();
 // The half-wave supply, 394 x 151.
-Canvas drawHalfWaveSchematic();
+Canvas DrawHalfWaveSchematic();
