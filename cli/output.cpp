@@ -1,0 +1,113 @@
+#include "output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zerval::cli {
+namespace {
+
+// Large enough that a million answers take few writes, small enough to keep
+// the memory of a long answer bounded.
+constexpr std::size_t kFlushAt = 1 << 20;
+
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+const char* ShortEscape(unsigned char c) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\f':
+            return "\\f";
+        case '\r':
+            return "\\r";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+Output::Output(int fd) : fd_(fd) {
+    buffer_.reserve(kFlushAt + 4096);
+}
+
+void Output::Append(std::string_view text) {
+    if (Failed()) {
+        return;
+    }
+    if (buffer_.size() + text.size() > kFlushAt) {
+        Flush();
+        if (text.size() > kFlushAt) {
+            WriteAll(text);
+            return;
+        }
+    }
+    buffer_.append(text);
+}
+
+void Output::AppendJsonString(std::string_view text) {
+    Append("\"");
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(c)) {
+            continue;
+        }
+        Append(text.substr(run, i - run));
+        if (const char* escape = ShortEscape(c)) {
+            Append(escape);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char unicode[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            Append(std::string_view(unicode, sizeof unicode));
+        }
+        run = i + 1;
+    }
+    Append(text.substr(run));
+    Append("\"");
+}
+
+bool Output::Flush() {
+    if (!Failed() && !buffer_.empty()) {
+        WriteAll(buffer_);
+    }
+    buffer_.clear();
+    return !Failed();
+}
+
+bool Output::Close() {
+    Flush();
+    // Linux closes the descriptor even when close() is interrupted; only a
+    // real error (such as a delayed write error) counts.
+    if (::close(fd_) != 0 && errno != EINTR && !Failed()) {
+        error_ = errno;
+    }
+    return !Failed();
+}
+
+void Output::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            error_ = written < 0 ? errno : EIO;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace zerval::cli
