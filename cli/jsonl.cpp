@@ -12,6 +12,8 @@
 namespace zerval::cli {
 namespace {
 
+constexpr std::size_t kLongLine = std::size_t{1} << 20;
+
 void AnswerResults(Output& out, const ResultTexts& results) {
     out.Append("{\"results\":[");
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -70,6 +72,12 @@ int RunJsonLines(int in_fd, int out_fd, char separator) {
             } catch (const Exception& error) {
                 AnswerError(out, error.Message(), error.ClassName());
             }
+        }
+        if (reader.Line().size() > kLongLine) {
+            // What one long line needed is not kept for the next: the memory
+            // of the process stays that of its longest line, not of a sum.
+            parser.ReleaseMemory();
+            request.texts = {};
         }
         if (out.Failed()) {
             break;

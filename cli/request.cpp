@@ -431,6 +431,10 @@ class Walk {
 RequestParser::RequestParser() : state_(std::make_unique<State>()) {}
 RequestParser::~RequestParser() = default;
 
+void RequestParser::ReleaseMemory() {
+    state_ = std::make_unique<State>();
+}
+
 bool RequestParser::Parse(std::string_view line, bool first_line, Request& request,
                           std::string& problem) {
     problem.clear();

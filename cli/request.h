@@ -33,6 +33,9 @@ class RequestParser {
     // request.
     bool Parse(std::string_view line, bool first_line, Request& request, std::string& problem);
 
+    // Gives back the memory that a long line made the parser take.
+    void ReleaseMemory();
+
   private:
     struct State;
     std::unique_ptr<State> state_;
