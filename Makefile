@@ -35,6 +35,7 @@ bench: deps
 	    -DZERVAL_BUILD_BENCH=ON -DZERVAL_BUILD_TESTS=OFF -DZERVAL_BUILD_UI=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/zerval-bench
+	$(BENCH_DIR)/bench/zerval-jsonl-bench
 
 fuzz:
 	@scripts/install-deps --ci
