@@ -24,7 +24,6 @@
 namespace {
 
 using zerval::cli::kCalculationFailed;
-using zerval::cli::kInputOutputFailed;
 using zerval::cli::kSuccess;
 using zerval::cli::kUsageOrBadRequest;
 
