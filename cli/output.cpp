@@ -7,10 +7,6 @@
 namespace zerval::cli {
 namespace {
 
-// Large enough that a million answers take few writes, small enough to keep
-// the memory of a long answer bounded.
-constexpr std::size_t kFlushAt = 1 << 20;
-
 bool NeedsEscape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
@@ -42,18 +38,16 @@ Output::Output(int fd) : fd_(fd) {
     buffer_.reserve(kFlushAt + 4096);
 }
 
-void Output::Append(std::string_view text) {
+void Output::AppendAfterFlush(std::string_view text) {
     if (Failed()) {
         return;
     }
-    if (buffer_.size() + text.size() > kFlushAt) {
-        Flush();
-        if (text.size() > kFlushAt) {
-            WriteAll(text);
-            return;
-        }
+    Flush();
+    if (text.size() > kFlushAt) {
+        WriteAll(text);
+    } else {
+        buffer_.append(text);
     }
-    buffer_.append(text);
 }
 
 void Output::AppendJsonString(std::string_view text) {

@@ -3,6 +3,7 @@
 // so the caller can stop and report it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,13 @@ class Output {
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    void Append(std::string_view text);
+    void Append(std::string_view text) {
+        if (error_ == 0 && buffer_.size() + text.size() <= kFlushAt) {
+            buffer_.append(text);
+        } else {
+            AppendAfterFlush(text);
+        }
+    }
     // The text as a JSON string, quotes included.
     void AppendJsonString(std::string_view text);
 
@@ -27,7 +34,12 @@ class Output {
     // The errno of the first failure.
     int Error() const { return error_; }
 
+    // Large enough that a million answers take few writes, small enough to
+    // keep the memory of a long answer bounded.
+    static constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+
   private:
+    void AppendAfterFlush(std::string_view text);
     void WriteAll(std::string_view bytes);
 
     int fd_;
