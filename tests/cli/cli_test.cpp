@@ -283,7 +283,7 @@ TEST_F(ZervalCalc, SaysWhereALineIsNotARequest) {
     const std::string bom = "\xEF\xBB\xBF";
     const std::string head =
         R"({"scheme": "bridge", "texts": ["12","100","20","250","200","5","0,5"])";
-    const auto nested = [&](int arrays) {
+    const auto nested = [&](std::size_t arrays) {
         return head + R"(, "id": )" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
     };
     const std::string deep = nested(64);
