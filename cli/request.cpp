@@ -13,11 +13,6 @@ namespace zerval::cli {
 
 namespace od = simdjson::ondemand;
 
-struct RequestParser::State {
-    od::parser parser{kLineLimit};
-    std::vector<std::string_view> keys;
-};
-
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -147,22 +142,57 @@ const char* TypeName(od::json_type type) {
     return "a value";
 }
 
-// The first key that appears twice, or nothing. Reorders the keys.
-std::optional<std::string_view> FirstRepeated(std::vector<std::string_view>& keys) {
-    if (keys.size() < 2) {
-        return std::nullopt;
+// The keys of one object, to find one given twice. Once one is found no more
+// are kept, so a long line of keys takes little memory beyond the parser's.
+class KeyCheck {
+  public:
+    void Clear() {
+        seen_.clear();
+        next_check_ = kFirstCheck;
+        repeated_.reset();
     }
-    std::sort(keys.begin(), keys.end());
-    const auto repeated = std::adjacent_find(keys.begin(), keys.end());
-    return repeated == keys.end() ? std::nullopt : std::optional(*repeated);
-}
+
+    void Add(std::string_view key) {
+        if (repeated_) {
+            return;
+        }
+        seen_.push_back(key);
+        if (seen_.size() == next_check_) {
+            Check();
+            next_check_ *= 2;
+        }
+    }
+
+    // After the last key: the first one given twice, in sorted order.
+    std::optional<std::string_view> Repeated() {
+        if (!repeated_) {
+            Check();
+        }
+        return repeated_;
+    }
+
+  private:
+    static constexpr std::size_t kFirstCheck = 1024;
+
+    void Check() {
+        std::sort(seen_.begin(), seen_.end());
+        const auto repeated = std::adjacent_find(seen_.begin(), seen_.end());
+        if (repeated != seen_.end()) {
+            repeated_ = *repeated;
+            seen_ = {};
+        }
+    }
+
+    std::vector<std::string_view> seen_;
+    std::size_t next_check_ = kFirstCheck;
+    std::optional<std::string_view> repeated_;
+};
 
 // One line's walk. The whole line is checked as JSON before anything it says
 // is judged, so a broken line is always reported as broken.
 class Walk {
   public:
-    Walk(std::string_view line, od::document& document, std::vector<std::string_view>& keys,
-         std::string& problem)
+    Walk(std::string_view line, od::document& document, KeyCheck& keys, std::string& problem)
         : line_(line), document_(document), keys_(keys), problem_(problem) {}
 
     bool Request(Request& request) {
@@ -181,7 +211,7 @@ class Walk {
             root.get_object().get(object) != simdjson::SUCCESS) {
             return BrokenHere();
         }
-        keys_.clear();
+        keys_.Clear();
         for (auto field_result : object) {
             od::field field;
             std::string_view key;
@@ -189,7 +219,7 @@ class Walk {
                 field.unescaped_key().get(key) != simdjson::SUCCESS) {
                 return BrokenHere();
             }
-            keys_.push_back(key);
+            keys_.Add(key);
             od::value value = field.value();
             const bool valid = key == "scheme"  ? Scheme(value, request.scheme)
                                : key == "texts" ? Texts(value, request.texts)
@@ -307,7 +337,7 @@ class Walk {
                 if (value.get_object().get(object) != simdjson::SUCCESS) {
                     return BrokenHere();
                 }
-                std::vector<std::string_view> keys;
+                KeyCheck keys;
                 for (auto field_result : object) {
                     od::field field;
                     std::string_view key;
@@ -315,7 +345,7 @@ class Walk {
                         field.unescaped_key().get(key) != simdjson::SUCCESS) {
                         return BrokenHere();
                     }
-                    keys.push_back(key);
+                    keys.Add(key);
                     if (!Valid(field.value(), depth + 1)) {
                         return false;
                     }
@@ -361,9 +391,9 @@ class Walk {
     // Whether nothing but blanks follows what was read.
     bool AtEnd() { return document_.current_location().error() == simdjson::OUT_OF_BOUNDS; }
 
-    void NoteRepeatedKey(std::vector<std::string_view>& keys) {
+    void NoteRepeatedKey(KeyCheck& keys) {
         if (repeated_key_.empty()) {
-            if (const auto key = FirstRepeated(keys)) {
+            if (const auto key = keys.Repeated()) {
                 repeated_key_ = *key;
             }
         }
@@ -417,7 +447,7 @@ class Walk {
 
     std::string_view line_;
     od::document& document_;
-    std::vector<std::string_view>& keys_;
+    KeyCheck& keys_;
     std::string& problem_;
     bool has_scheme_ = false;
     bool good_scheme_ = false;
@@ -427,6 +457,11 @@ class Walk {
 };
 
 }  // namespace
+
+struct RequestParser::State {
+    od::parser parser{kLineLimit};
+    KeyCheck keys;
+};
 
 RequestParser::RequestParser() : state_(std::make_unique<State>()) {}
 RequestParser::~RequestParser() = default;

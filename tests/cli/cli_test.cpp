@@ -63,6 +63,15 @@ std::string Repeat(const std::string& line, int times) {
     return text;
 }
 
+// An object of at most the given size in bytes whose key is always "a".
+std::string RepeatedKeys(std::size_t size) {
+    std::string object = "{";
+    while (object.size() + 12 <= size) {
+        object += R"("a":0,)";
+    }
+    return object + R"("a":0})";
+}
+
 class ZervalCalc : public testing::Test {
   protected:
     void SetUp() override {
@@ -353,9 +362,11 @@ TEST_F(ZervalCalc, BoundsTheLengthOfALineAndTheMemory) {
         return prefix + std::string(size - prefix.size() - suffix.size(), ' ') + suffix;
     };
     WriteInput(kRequest + "\n" + padded(kLineLimit) + "\n" + padded(kLineLimit + 1) + "\n" +
-               padded(kLineLimit) + "\r\n" + R"({"scheme": "bridge", "texts": [")" +
-               std::string(kLineLimit - 80, 'a') + suffix + "\n" + std::string(kLineLimit, '[') +
-               "\n");
+               padded(kLineLimit) + "\r\n" +
+               // The longest lines for the parser: a text to quote, deep
+               // nesting, many keys.
+               R"({"scheme": "bridge", "texts": [")" + std::string(kLineLimit - 80, 'a') + suffix +
+               "\n" + std::string(kLineLimit, '[') + "\n" + RepeatedKeys(kLineLimit) + "\n");
     // Two lines of 100 MB follow, made on the fly, and a last line without
     // its line end.
     const Outcome run =
@@ -366,7 +377,7 @@ TEST_F(ZervalCalc, BoundsTheLengthOfALineAndTheMemory) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> got = Lines(run.out);
-    ASSERT_EQ(got.size(), 9u);
+    ASSERT_EQ(got.size(), 10u);
     EXPECT_EQ(got[0], kAnswer);
     EXPECT_EQ(got[1], kAnswer);
     EXPECT_EQ(got[2], R"({"error":"line 3: longer than 16777216 bytes","class":"input"})");
@@ -375,9 +386,10 @@ TEST_F(ZervalCalc, BoundsTheLengthOfALineAndTheMemory) {
     EXPECT_EQ(got[4].size(), kLineLimit - 80 + 74);
     EXPECT_EQ(got[5],
               R"({"error":"line 6: nested deeper than 64 levels at byte 65","class":"input"})");
-    EXPECT_EQ(got[6], R"({"error":"line 7: longer than 16777216 bytes","class":"input"})");
+    EXPECT_EQ(got[6], R"({"error":"line 7: key \"a\" given twice","class":"input"})");
     EXPECT_EQ(got[7], R"({"error":"line 8: longer than 16777216 bytes","class":"input"})");
-    EXPECT_EQ(got[8], kAnswer);
+    EXPECT_EQ(got[8], R"({"error":"line 9: longer than 16777216 bytes","class":"input"})");
+    EXPECT_EQ(got[9], kAnswer);
 #if !defined(__SANITIZE_ADDRESS__)  // whose shadow memory would count
     EXPECT_LT(run.max_resident_kib, kMemoryBoundKiB);
 #endif
