@@ -209,6 +209,41 @@ TEST_F(ZervalCalc, AnyOtherPrintableSeparatorIsUsedAsGiven) {
                          "\n");
 }
 
+// A locale is made for the purpose, with nothing but its decimal separator
+// set, and found through LOCPATH.
+TEST_F(ZervalCalc, TakesThePeriodForALocaleSeparatorThatCouldBeMisread) {
+    struct Case {
+        std::string code_point;
+        std::string texts;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"<U002C>", "0 0 0 240 200 5 0,2", "0,0875\n6\n0\n"},  // a comma is kept
+        {"<U0045>", "0 0 0 240 200 5 0.2", "0.0875\n6\n0\n"},
+        {"<U0031>", "0 0 0 240 200 5 0.2", "0.0875\n6\n0\n"},
+        {"<U002D>", "0 0 0 240 200 5 0.2", "0.0875\n6\n0\n"},
+        {"<U0020>", "0 0 0 240 200 5 0.2", "0.0875\n6\n0\n"},
+    };
+    for (const Case& c : cases) {
+        std::string source;
+        for (const char* category : {"LC_IDENTIFICATION", "LC_CTYPE", "LC_COLLATE", "LC_TIME",
+                                     "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME",
+                                     "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT"}) {
+            source += std::string(category) + "\ncopy \"POSIX\"\nEND " + category + "\n";
+        }
+        source += "LC_NUMERIC\ndecimal_point \"" + c.code_point +
+                  "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
+        const Outcome run =
+            Run("localedef -c -i /dev/stdin -f ANSI_X3.4-1968 \"$DIR/xx_TEST\" >/dev/null 2>&1 "
+                "<\"$IN\";"
+                " LOCPATH=\"$DIR\" LC_ALL=xx_TEST \"$ZC\" " +
+                    c.texts,
+                source);
+        EXPECT_EQ(run.status, 0) << c.code_point << run.err;
+        EXPECT_EQ(run.out, c.out) << c.code_point;
+    }
+}
+
 TEST_F(ZervalCalc, HelpPrintsTheUsageWithEveryExitStatus) {
     const Outcome run = Calc({"--help"});
     EXPECT_EQ(run.status, 0);
