@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zerval::cli {
@@ -51,6 +52,15 @@ void Output::AppendAfterFlush(std::string_view text) {
 }
 
 void Output::AppendJsonString(std::string_view text) {
+    // Results and most messages need no escape and fit the buffer.
+    if (error_ == 0 && buffer_.size() + text.size() + 2 <= kFlushAt &&
+        std::none_of(text.begin(), text.end(),
+                     [](char c) { return NeedsEscape(static_cast<unsigned char>(c)); })) {
+        buffer_ += '"';
+        buffer_.append(text);
+        buffer_ += '"';
+        return;
+    }
     Append("\"");
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
