@@ -2,7 +2,7 @@
 // (a program that only parses each line and prints one field of it) and
 // `cat` on the same file in the same run. Each program runs a few times in
 // turn, and its fastest run counts, so a busy machine disturbs the ratio
-// little.
+// little. Memory is the largest peak of all runs.
 //   zerval-jsonl-bench [lines]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,10 +28,15 @@ constexpr double kRatioTarget = 0.35;
 constexpr double kMemoryBoundMiB = 128;
 
 struct Measurement {
-    double seconds;
+    double seconds;      // wall clock
+    double cpu_seconds;  // user and system time, which waiting for a CPU does not add to
     double max_resident_mib;
     int status;
 };
+
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 // Requests of the README's shape, with values that vary line by line.
 void WriteRequests(const fs::path& path, long lines) {
@@ -68,8 +73,8 @@ Measurement Measure(const std::vector<std::string>& command, const fs::path& inp
     rusage usage{};
     ::wait4(pid, &raw, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0,
-            WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+    return {elapsed.count(), Seconds(usage.ru_utime) + Seconds(usage.ru_stime),
+            static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
 }
 
 bool OnPath(const std::string& program) {
@@ -121,27 +126,39 @@ int main(int argc, char** argv) {
                 fs::remove(input);
                 return 1;
             }
-            if (!program.best || m.seconds < program.best->seconds) {
+            if (!program.best) {
                 program.best = m;
             }
+            program.best->seconds = std::min(program.best->seconds, m.seconds);
+            program.best->cpu_seconds = std::min(program.best->cpu_seconds, m.cpu_seconds);
+            program.best->max_resident_mib =
+                std::max(program.best->max_resident_mib, m.max_resident_mib);
         }
     }
     fs::remove(input);
 
     std::printf("%ld lines, %.1f MB, fastest of %d runs each\n\n", lines, megabytes, kRounds);
-    std::printf("%-22s %10s %16s\n", "program", "seconds", "max resident MiB");
+    std::printf("%-22s %12s %12s %18s\n", "program", "wall s", "CPU s", "max resident MiB");
     for (const Program& program : programs) {
-        std::printf("%-22s %10.3f %16.1f\n", program.name.c_str(), program.best->seconds,
-                    program.best->max_resident_mib);
+        std::printf("%-22s %12.3f %12.3f %18.1f\n", program.name.c_str(), program.best->seconds,
+                    program.best->cpu_seconds, program.best->max_resident_mib);
     }
+    // On a shared machine the wall clock also counts the time spent waiting
+    // for a CPU; the CPU time does not, so both are shown.
     const Measurement& ours = *programs[0].best;
-    const double per_million = ours.seconds * 1e6 / static_cast<double>(lines);
-    std::printf("\nzerval-calc: %.3f s per million lines (target <= %.2f s): %s\n", per_million,
-                kSecondsTarget, Verdict(per_million <= kSecondsTarget));
+    const double per_million = 1e6 / static_cast<double>(lines);
+    std::printf(
+        "\nzerval-calc per million lines (target <= %.2f s): wall %.3f s %s, CPU %.3f s %s\n",
+        kSecondsTarget, ours.seconds * per_million,
+        Verdict(ours.seconds * per_million <= kSecondsTarget), ours.cpu_seconds * per_million,
+        Verdict(ours.cpu_seconds * per_million <= kSecondsTarget));
     if (have_jq) {
-        const double ratio = ours.seconds / programs[1].best->seconds;
-        std::printf("zerval-calc / jq: %.2f (target <= %.2f): %s\n", ratio, kRatioTarget,
-                    Verdict(ratio <= kRatioTarget));
+        const Measurement& jq = *programs[1].best;
+        const double wall_ratio = ours.seconds / jq.seconds;
+        const double cpu_ratio = ours.cpu_seconds / jq.cpu_seconds;
+        std::printf("zerval-calc / jq (target <= %.2f): wall %.2f %s, CPU %.2f %s\n", kRatioTarget,
+                    wall_ratio, Verdict(wall_ratio <= kRatioTarget), cpu_ratio,
+                    Verdict(cpu_ratio <= kRatioTarget));
     } else {
         std::printf("zerval-calc / jq: not measured, jq is not installed\n");
     }
