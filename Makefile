@@ -38,6 +38,7 @@ bench: deps
 	cmake --preset bench -B $(BENCH_DIR)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/zerval-bench
+	$(BENCH_DIR)/bench/zerval-jsonl-bench
 
 fuzz:
 	@scripts/install-deps --ci

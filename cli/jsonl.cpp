@@ -1,97 +1,91 @@
 #include "jsonl.h"
 
-#include <istream>
-#include <nlohmann/json.hpp>
-#include <ostream>
 #include <string>
 
+#include "exit_status.h"
+#include "line_reader.h"
+#include "output.h"
+#include "request.h"
 #include "zerval/errors.h"
 #include "zerval/supply.h"
 
 namespace zerval::cli {
 namespace {
 
-using nlohmann::json;
-// Answers keep their keys in the documented order: "error" before "class".
-using Answer = nlohmann::ordered_json;
+constexpr std::size_t kLongLine = std::size_t{1} << 20;
 
-struct BadRequest {
-    std::string what;
-};
-
-RectifierScheme SchemeOf(const json& request) {
-    const auto it = request.find("scheme");
-    if (it == request.end()) {
-        throw BadRequest{"missing \"scheme\""};
-    }
-    if (*it == "bridge") {
-        return RectifierScheme::Bridge;
-    }
-    if (*it == "halfwave") {
-        return RectifierScheme::HalfWave;
-    }
-    throw BadRequest{"\"scheme\" must be \"bridge\" or \"halfwave\""};
-}
-
-FieldTexts TextsOf(const json& request) {
-    const auto it = request.find("texts");
-    if (it == request.end()) {
-        throw BadRequest{"missing \"texts\""};
-    }
-    if (!it->is_array() || it->size() != 7) {
-        throw BadRequest{"\"texts\" must be an array of 7 strings"};
-    }
-    FieldTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const json& text = (*it)[i];
-        if (!text.is_string()) {
-            throw BadRequest{"\"texts\" must be an array of 7 strings"};
+void AnswerResults(Output& out, const ResultTexts& results) {
+    out.Append("{\"results\":[");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (i != 0) {
+            out.Append(",");
         }
-        texts[i] = text.get<std::string>();
+        out.AppendJsonString(results[i]);
     }
-    return texts;
+    out.Append("]}\n");
 }
 
-Answer AnswerTo(const std::string& line, char separator) {
-    json request = json::parse(line, nullptr, false);
-    if (request.is_discarded()) {
-        throw BadRequest{"not valid JSON"};
-    }
-    if (!request.is_object()) {
-        throw BadRequest{"not a JSON object"};
-    }
-    const RectifierScheme scheme = SchemeOf(request);
-    const FieldTexts texts = TextsOf(request);
-    try {
-        const ResultTexts results = CalculateSupply(texts, scheme, separator);
-        return {{"results", results}};
-    } catch (const Exception& error) {
-        return {{"error", error.Message()}, {"class", error.ClassName()}};
-    }
+void AnswerError(Output& out, std::string_view message, std::string_view error_class) {
+    out.Append("{\"error\":");
+    out.AppendJsonString(message);
+    out.Append(",\"class\":");
+    out.AppendJsonString(error_class);
+    out.Append("}\n");
+}
+
+void AnswerBadLine(Output& out, unsigned long number, std::string_view problem) {
+    AnswerError(out, "line " + std::to_string(number) + ": " + std::string(problem), "input");
 }
 
 }  // namespace
 
-int RunJsonLines(std::istream& in, std::ostream& out, char separator) {
-    int status = 0;
-    std::string line;
-    for (unsigned long number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+int RunJsonLines(int in_fd, int out_fd, char separator) {
+    Output out(out_fd);
+    // Answers wait in the buffer while input is at hand, and go out before
+    // the companion might wait for more, so a script that talks to it line by
+    // line gets each answer.
+    LineReader reader(in_fd, [&out] { return out.Flush(); });
+    RequestParser parser;
+    Request request;
+    std::string problem;
+    int status = kSuccess;
+    for (unsigned long number = 1;; ++number) {
+        const LineReader::Next next = reader.Read();
+        if (next == LineReader::Next::End || next == LineReader::Next::Stopped) {
+            break;
         }
-        Answer answer;
-        try {
-            answer = AnswerTo(line, separator);
-        } catch (const BadRequest& bad) {
-            answer = {{"error", "line " + std::to_string(number) + ": " + bad.what},
-                      {"class", "input"}};
-            status = 2;
+        if (next == LineReader::Next::ReadFailed) {
+            if (!out.Close()) {
+                ReportInputOutputFailure("write the results", out.Error());
+            }
+            return ReportInputOutputFailure("read the requests", reader.Error());
         }
-        // A message quotes the user's text; replace what is not UTF-8 rather
-        // than fail on it.
-        out << answer.dump(-1, ' ', false, Answer::error_handler_t::replace) << '\n';
+        if (next == LineReader::Next::TooLong) {
+            AnswerBadLine(out, number, "longer than " + std::to_string(kLineLimit) + " bytes");
+            status = kUsageOrBadRequest;
+        } else if (!parser.Parse(reader.Line(), number == 1, request, problem)) {
+            AnswerBadLine(out, number, problem);
+            status = kUsageOrBadRequest;
+        } else {
+            try {
+                AnswerResults(out, CalculateSupply(request.texts, request.scheme, separator));
+            } catch (const Exception& error) {
+                AnswerError(out, error.Message(), error.ClassName());
+            }
+        }
+        if (reader.Line().size() > kLongLine) {
+            // What one long line needed is not kept for the next: the memory
+            // of the process stays that of its longest line, not of a sum.
+            parser.ReleaseMemory();
+            request.texts = {};
+        }
+        if (out.Failed()) {
+            break;
+        }
     }
-    out.flush();
+    if (!out.Close()) {
+        return ReportInputOutputFailure("write the results", out.Error());
+    }
     return status;
 }
 

@@ -1,12 +1,21 @@
 // zerval-calc: the supply calculation for scripts and batch work.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exit_status.h"
 #include "jsonl.h"
+#include "line_reader.h"
+#include "output.h"
+#include "request.h"
+#include "separator.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
@@ -14,9 +23,11 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
+using zerval::cli::kCalculationFailed;
+using zerval::cli::kSuccess;
+using zerval::cli::kUsageOrBadRequest;
 
-constexpr const char* kUsage =
+const std::string kUsage =
     "Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
     "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
     "\n"
@@ -27,15 +38,24 @@ constexpr const char* kUsage =
     "with the decimal separator C (default: the user's locale's).\n"
     "\n"
     "Prints C1 (uF), the largest zener current (mA) and C2 (uF), one per line.\n"
-    "Exit status: 0 on success, 1 when the calculation fails (message on\n"
-    "stderr), 2 on a usage error or when a JSON line is not a valid request.\n"
     "\n"
     "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
-    "  --separator C             decimal separator, one ASCII character\n"
+    "  --separator C             decimal separator: one printable ASCII character\n"
+    "                            other than a digit, E, e, + and -\n"
     "  --jsonl                   read {\"scheme\": ..., \"texts\": [7 strings]} per line\n"
     "                            from stdin, answer {\"results\": [3 strings]} or\n"
-    "                            {\"error\": ..., \"class\": ...} per line\n"
-    "  --help                    show this text\n";
+    "                            {\"error\": ..., \"class\": ...} per line; a line may\n"
+    "                            hold up to " +
+    std::to_string(zerval::cli::kLineLimit) + " bytes and nest " +
+    std::to_string(zerval::cli::kNestingLimit) +
+    " levels deep\n"
+    "  --help                    show this text\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  the calculation failed (message on stderr)\n"
+    "  2  usage error, or some JSON line was not a valid request\n"
+    "  3  reading the input or writing the results failed (message on stderr)\n";
 
 // What the command line asked for; an option not given stays empty.
 struct Options {
@@ -93,8 +113,10 @@ Options Parse(int argc, char** argv) {
             }
         } else if (IsOption(arg, "--separator")) {
             const std::string value = OptionValue(arg, "--separator", i, argc, argv);
-            if (value.size() != 1 || static_cast<unsigned char>(value[0]) >= 0x80) {
-                throw UsageError{"--separator must be exactly one ASCII character"};
+            if (value.size() != 1 || !zerval::cli::IsUsableSeparator(value[0])) {
+                throw UsageError{
+                    "--separator must be one printable ASCII character other than a digit, "
+                    "E, e, + and -"};
             }
             options.separator = value[0];
         } else if (arg == "--jsonl") {
@@ -116,36 +138,65 @@ Options Parse(int argc, char** argv) {
     return options;
 }
 
+// A standard descriptor that is closed is held by /dev/null opened the wrong
+// way round: nothing else the process opens can take its place, and reading
+// or writing it still fails as it would have.
+void HoldClosedStandardDescriptors() {
+    const int wrong_way[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", wrong_way[fd] | O_CLOEXEC);
+            if (held != fd && held != -1) {
+                ::close(held);
+            }
+        }
+    }
+}
+
+// Writes the text on stdout and closes it, or says why it could not.
+int Print(std::string_view text) {
+    zerval::cli::Output out(STDOUT_FILENO);
+    out.Append(text);
+    if (!out.Close()) {
+        return zerval::cli::ReportInputOutputFailure("write the results", out.Error());
+    }
+    return kSuccess;
+}
+
+int CalculateOnce(const Options& options, char separator) {
+    zerval::FieldTexts texts;
+    std::copy(options.texts.begin(), options.texts.end(), texts.begin());
+    zerval::ResultTexts results;
+    try {
+        results = zerval::CalculateSupply(
+            texts, options.scheme.value_or(zerval::RectifierScheme::Bridge), separator);
+    } catch (const zerval::Exception& error) {
+        std::cerr << error.Message() << '\n';
+        return kCalculationFailed;
+    }
+    return Print(results[0] + '\n' + results[1] + '\n' + results[2] + '\n');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
     Options options;
     try {
         options = Parse(argc, argv);
     } catch (const UsageError& error) {
         std::cerr << "zerval-calc: " << error.what << "\n\n" << kUsage;
-        return kUsageError;
+        return kUsageOrBadRequest;
     }
     if (options.help) {
-        std::cout << kUsage;
-        return 0;
+        return Print(kUsage);
     }
     zerval::EstablishFloatingPointEnvironment();
-    const char separator = options.separator ? *options.separator : zerval::LoadDecimalSeparator();
-
+    const char separator = options.separator
+                               ? *options.separator
+                               : zerval::cli::UsableOrPeriod(zerval::LoadDecimalSeparator());
     if (options.jsonl) {
-        std::ios::sync_with_stdio(false);
-        return zerval::cli::RunJsonLines(std::cin, std::cout, separator);
+        return zerval::cli::RunJsonLines(STDIN_FILENO, STDOUT_FILENO, separator);
     }
-    zerval::FieldTexts texts;
-    std::copy(options.texts.begin(), options.texts.end(), texts.begin());
-    try {
-        const zerval::ResultTexts results = zerval::CalculateSupply(
-            texts, options.scheme.value_or(zerval::RectifierScheme::Bridge), separator);
-        std::cout << results[0] << '\n' << results[1] << '\n' << results[2] << '\n';
-    } catch (const zerval::Exception& error) {
-        std::cerr << error.Message() << '\n';
-        return 1;
-    }
-    return 0;
+    return CalculateOnce(options, separator);
 }
