@@ -15,7 +15,6 @@
 #include "line_reader.h"
 #include "output.h"
 #include "request.h"
-#include "separator.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
@@ -92,9 +91,9 @@ Options Parse(int argc, char** argv) {
     bool only_texts = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        // Field texts such as "-5" look like options; "--" ends the options,
-        // and anything that is not one of ours is taken as a text when it
-        // could be a number.
+        // Only an argument that starts with two dashes is an option, so field
+        // texts such as "-5" need nothing special; a text that starts with
+        // two dashes, such as "--1E3", goes after "--", which ends the options.
         if (only_texts || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
             options.texts.emplace_back(arg);
         } else if (arg == "--") {
@@ -113,12 +112,12 @@ Options Parse(int argc, char** argv) {
             }
         } else if (IsOption(arg, "--separator")) {
             const std::string value = OptionValue(arg, "--separator", i, argc, argv);
-            if (value.size() != 1 || !zerval::cli::IsUsableSeparator(value[0])) {
+            options.separator = zerval::UsableSeparator(value);
+            if (!options.separator) {
                 throw UsageError{
                     "--separator must be one printable ASCII character other than a digit, "
                     "E, e, + and -"};
             }
-            options.separator = value[0];
         } else if (arg == "--jsonl") {
             options.jsonl = true;
         } else {
@@ -192,9 +191,8 @@ int main(int argc, char** argv) {
         return Print(kUsage);
     }
     zerval::EstablishFloatingPointEnvironment();
-    const char separator = options.separator
-                               ? *options.separator
-                               : zerval::cli::UsableOrPeriod(zerval::LoadDecimalSeparator());
+    const char separator =
+        options.separator ? *options.separator : zerval::UserLocaleDecimalSeparator();
     if (options.jsonl) {
         return zerval::cli::RunJsonLines(STDIN_FILENO, STDOUT_FILENO, separator);
     }

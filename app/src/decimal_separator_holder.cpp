@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLocale>
 #include <QObject>
 #include <atomic>
 #include <utility>
+
+#include "zerval/decimal_separator.h"
 
 namespace zerval::app {
 namespace {
@@ -47,21 +48,13 @@ void SetDecimalSeparator(char separator) noexcept {
     current_separator.store(separator);
 }
 
-char SystemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.front().unicode() > 0 && point.front().unicode() < 0x80) {
-        return static_cast<char>(point.front().unicode());
-    }
-    return '.';
-}
-
 void SetDecimalSeparatorSource(std::function<char()> source) {
     Source() = std::move(source);
 }
 
 void LoadDecimalSeparator() {
     const auto& source = Source();
-    SetDecimalSeparator(source ? source() : SystemDecimalSeparator());
+    SetDecimalSeparator(source ? source() : UserLocaleDecimalSeparator());
 }
 
 void FollowLocaleChanges(QCoreApplication& application) {

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "zerval/decimal_separator.h"
@@ -49,20 +50,53 @@ TEST_F(DecimalSeparator, IsThePeriodOtherwise) {
 
 TEST_F(DecimalSeparator, FollowsLcAllThenLcNumericThenLang) {
     ::setenv("LANG", "ru_RU.UTF-8", 1);
-    EXPECT_EQ(zerval::LoadDecimalSeparator(), ',');
+    EXPECT_EQ(zerval::UserLocaleDecimalSeparator(), ',');
     ::setenv("LC_NUMERIC", "en_US.UTF-8", 1);
-    EXPECT_EQ(zerval::LoadDecimalSeparator(), '.');
+    EXPECT_EQ(zerval::UserLocaleDecimalSeparator(), '.');
     ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
-    EXPECT_EQ(zerval::LoadDecimalSeparator(), ',');
+    EXPECT_EQ(zerval::UserLocaleDecimalSeparator(), ',');
     ::setenv("LC_ALL", "", 1);  // empty counts as unset
-    EXPECT_EQ(zerval::LoadDecimalSeparator(), '.');
+    EXPECT_EQ(zerval::UserLocaleDecimalSeparator(), '.');
 }
 
 TEST_F(DecimalSeparator, LeavesTheProcessLocaleAlone) {
     ::setenv("LC_ALL", "ru_RU.UTF-8", 1);
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    EXPECT_EQ(zerval::LoadDecimalSeparator(), ',');
+    EXPECT_EQ(zerval::UserLocaleDecimalSeparator(), ',');
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+}
+
+// The rule alone, for whatever text a locale or an option gives.
+TEST(UsableSeparator, IsOnePrintableAsciiCharacterThatNoNumberContains) {
+    struct Case {
+        std::string text;
+        std::optional<char> separator;
+    };
+    const Case cases[] = {
+        {",", ','},
+        {".", '.'},
+        {"'", '\''},
+        {"/", '/'},
+        {"x", 'x'},
+        {"", {}},
+        {",,", {}},
+        {"\xD9\xAB", {}},  // U+066B in UTF-8
+        {"\xAB", {}},
+        {"0", {}},
+        {"9", {}},
+        {"E", {}},
+        {"e", {}},
+        {"+", {}},
+        {"-", {}},
+        {" ", {}},
+        {"\t", {}},
+        {"\n", {}},
+        {std::string(1, '\0'), {}},
+        {"\x7F", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zerval::UsableSeparator(c.text), c.separator) << "text: '" << c.text << "'";
+    }
 }
 
 }  // namespace

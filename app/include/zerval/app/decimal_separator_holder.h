@@ -15,15 +15,14 @@ char DecimalSeparator() noexcept;
 // Pins the separator, as tests do; the next locale change replaces it.
 void SetDecimalSeparator(char separator) noexcept;
 
-// The separator of Qt's view of the system locale when that is exactly one
-// ASCII character, '.' for anything else.
-char SystemDecimalSeparator();
-
-// Where LoadDecimalSeparator takes the separator from; SystemDecimalSeparator
-// unless replaced. Passing an empty function restores that default.
+// Where LoadDecimalSeparator takes the separator from: unless replaced, the
+// user's locale as zerval::UserLocaleDecimalSeparator reads it, the same
+// source and rule as the companion's, so both agree for one environment.
+// Passing an empty function restores that default.
 void SetDecimalSeparatorSource(std::function<char()> source);
 
-// Reads the separator again from its source.
+// Reads the separator again from its source and makes it the one the next
+// calculation uses.
 void LoadDecimalSeparator();
 
 // Reloads the separator whenever Qt delivers a locale change to the
