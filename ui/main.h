@@ -16,6 +16,9 @@ class TForm1 : public QWidget {
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The four handlers, reached through their controls as a user reaches
+    // them; the constructor connects each inside the application's guard.
+  private slots:
     // Calculate: the seven field texts and the scheme in, the three results
     // out. Writes nothing unless the whole calculation succeeds.
     void SpeedButton1Click();
