@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jsonl.h"
+#include "report_command.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
@@ -19,6 +20,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
     "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
+    "       zerval-calc report --help\n"
     "\n"
     "Dimensions a transformerless supply with a dropper capacitor.\n"
     "T1..T7 are the field texts, in order: output voltage (V), largest and\n"
@@ -119,6 +121,9 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "report") {
+        return zerval::cli::RunReport(argc - 1, argv + 1);
+    }
     Options options;
     try {
         options = Parse(argc, argv);
