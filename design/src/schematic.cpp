@@ -93,15 +93,17 @@ class Drawing {
     std::ostringstream out_;
 };
 
-constexpr int kTop = 70;
+constexpr int kTop = 80;
 constexpr int kBottom = 300;
+// Where the mains side hands over to the rectifier.
+constexpr int kJoin = 350;
 
-// Mains, fuse, C1 with its bleeder and the surge resistor, up to x = 330 on
+// Mains, fuse, C1 with its bleeder and the surge resistor, up to kJoin on
 // the top line; the neutral along the bottom.
 void DrawMainsSide(Drawing& d, const Design& design) {
     const char sep = design.separator;
-    d.Wire(40, kTop, 330, kTop);
-    d.Wire(40, kBottom, 330, kBottom);
+    d.Wire(40, kTop, kJoin, kTop);
+    d.Wire(40, kBottom, kJoin, kBottom);
     d.Wire(40, kTop, 40, kBottom);
     d.Source(40, (kTop + kBottom) / 2);
     d.Label(66, (kTop + kBottom) / 2 - 4, "mains");
@@ -111,51 +113,49 @@ void DrawMainsSide(Drawing& d, const Design& design) {
     d.FuseH(90, kTop);
     d.Label(90, kTop - 14, "F1 " + Figure(design.fuse.amps, sep) + " A T", "middle");
     // C1 with the bleeder below it.
-    d.Wire(145, kTop, 145, kTop + 45);
-    d.Wire(215, kTop, 215, kTop + 45);
-    d.Wire(145, kTop + 45, 215, kTop + 45);
-    d.CapacitorH(180, kTop);
-    d.ResistorH(180, kTop + 45);
-    d.Dot(145, kTop);
-    d.Dot(215, kTop);
-    d.Label(180, kTop - 20,
-            "C1 " + Figure(design.c1.microfarads, sep) + " µF X2 " +
-                Figure(design.c1.rated_vac, sep) + " VAC",
-            "middle");
+    d.Wire(160, kTop, 160, kTop + 45);
+    d.Wire(240, kTop, 240, kTop + 45);
+    d.Wire(160, kTop + 45, 240, kTop + 45);
+    d.CapacitorH(200, kTop);
+    d.ResistorH(200, kTop + 45);
+    d.Dot(160, kTop);
+    d.Dot(240, kTop);
+    d.Label(200, kTop - 36, "C1 " + Figure(design.c1.microfarads, sep) + " µF", "middle");
+    d.Label(200, kTop - 20, "X2 " + Figure(design.c1.rated_vac, sep) + " VAC", "middle");
     d.Label(
-        180, kTop + 70,
+        200, kTop + 70,
         "R1 " + std::to_string(design.bleeder.count) + " × " + Ohms(design.bleeder.each_ohms, sep),
         "middle");
-    d.ResistorH(265, kTop);
+    d.ResistorH(300, kTop);
     d.Label(
-        265, kTop - 14,
+        300, kTop - 14,
         "R2 " + Ohms(design.surge.ohms, sep) + " " + Figure(design.surge.rated_watts, sep) + " W",
         "middle");
-    d.Label(265, kTop + 26, "flameproof", "middle");
+    d.Label(300, kTop + 26, "flameproof", "middle");
 }
 
 // C2, the zener and the load between the output rails.
 void DrawOutputSide(Drawing& d, const Design& design, int plus, int minus) {
     const char sep = design.separator;
     const int mid = (plus + minus) / 2;
-    d.Wire(500, plus, 760, plus);
-    d.Wire(500, minus, 760, minus);
-    for (int x : {540, 640, 740}) {
+    d.Wire(520, plus, 780, plus);
+    d.Wire(520, minus, 780, minus);
+    for (int x : {560, 660, 760}) {
         d.Wire(x, plus, x, minus);
         d.Dot(x, plus);
         d.Dot(x, minus);
     }
-    d.CapacitorV(540, mid, true);
-    d.Label(562, mid - 6, "C2");
-    d.Label(562, mid + 10, Figure(design.c2.microfarads, sep) + " µF");
-    d.Label(562, mid + 26, Figure(design.c2.rated_volts, sep) + " V");
-    d.DiodeUp(640, mid, true);
-    d.Label(658, mid - 6, "VD " + Figure(design.zener.volts, sep, 6) + " V");
-    d.Label(658, mid + 10, Figure(design.zener.rated_watts, sep) + " W");
-    d.ResistorV(740, mid);
-    d.Label(752, mid + 40, "load", "end");
-    d.Label(770, plus + 5, "+" + Figure(design.inputs.OutputVoltage, sep, 6) + " V");
-    d.Label(770, minus + 5, "0 V");
+    d.CapacitorV(560, mid, true);
+    d.Label(582, mid - 6, "C2");
+    d.Label(582, mid + 10, Figure(design.c2.microfarads, sep) + " µF");
+    d.Label(582, mid + 26, Figure(design.c2.rated_volts, sep) + " V");
+    d.DiodeUp(660, mid, true);
+    d.Label(678, mid - 6, "VD " + Figure(design.zener.volts, sep, 6) + " V");
+    d.Label(678, mid + 10, Figure(design.zener.rated_watts, sep) + " W");
+    d.ResistorV(760, mid);
+    d.Label(748, mid + 44, "load", "end");
+    d.Label(790, plus + 5, "+" + Figure(design.inputs.OutputVoltage, sep, 6) + " V");
+    d.Label(790, minus + 5, "0 V");
 }
 
 }  // namespace
@@ -164,37 +164,37 @@ std::string SchematicSvg(const Design& design) {
     Drawing d;
     DrawMainsSide(d, design);
     if (design.scheme == RectifierScheme::Bridge) {
-        constexpr int kPlus = 110, kMinus = 260;
-        d.Wire(330, kTop, 330, 150);
-        d.Wire(330, kBottom, 330, 210);
-        d.Wire(330, 150, 370, 150);
-        d.Wire(330, 210, 370, 210);
-        d.BridgeBox(370, 130, 90, 100);
-        d.Label(376, 147, "~");
-        d.Label(376, 224, "~");
-        d.Label(452, 147, "+", "end");
-        d.Label(452, 224, "−", "end");
-        d.Label(415, 122, "VD1–VD4 4 × 1N4007", "middle");
-        d.Wire(460, 150, 500, 150);
-        d.Wire(500, 150, 500, kPlus);
-        d.Wire(460, 210, 500, 210);
-        d.Wire(500, 210, 500, kMinus);
+        constexpr int kPlus = 120, kMinus = 260;
+        d.Wire(kJoin, kTop, kJoin, 160);
+        d.Wire(kJoin, kBottom, kJoin, 220);
+        d.Wire(kJoin, 160, 390, 160);
+        d.Wire(kJoin, 220, 390, 220);
+        d.BridgeBox(390, 140, 90, 100);
+        d.Label(396, 157, "~");
+        d.Label(396, 234, "~");
+        d.Label(472, 157, "+", "end");
+        d.Label(472, 234, "−", "end");
+        d.Label(435, 132, "VD1–VD4 4 × 1N4007", "middle");
+        d.Wire(480, 160, 520, 160);
+        d.Wire(520, 160, 520, kPlus);
+        d.Wire(480, 220, 520, 220);
+        d.Wire(520, 220, 520, kMinus);
         DrawOutputSide(d, design, kPlus, kMinus);
     } else {
         // The shunt diode from the neutral up to the far end of R2, the
         // series diode on to the output.
-        d.Wire(330, kTop, 500, kTop);
-        d.Wire(330, kTop, 330, kBottom);
-        d.Dot(330, kTop);
-        d.Dot(330, kBottom);
-        d.DiodeUp(330, (kTop + kBottom) / 2);
-        d.Label(344, (kTop + kBottom) / 2 + 4, "VD1 1N4007");
-        d.DiodeRight(420, kTop);
-        d.Label(420, kTop - 16, "VD2 1N4007", "middle");
-        d.Wire(330, kBottom, 500, kBottom);
+        d.Wire(kJoin, kTop, 520, kTop);
+        d.Wire(kJoin, kTop, kJoin, kBottom);
+        d.Dot(kJoin, kTop);
+        d.Dot(kJoin, kBottom);
+        d.DiodeUp(kJoin, (kTop + kBottom) / 2);
+        d.Label(kJoin + 14, (kTop + kBottom) / 2 + 4, "VD1 1N4007");
+        d.DiodeRight(440, kTop);
+        d.Label(440, kTop - 16, "VD2 1N4007", "middle");
+        d.Wire(kJoin, kBottom, 520, kBottom);
         DrawOutputSide(d, design, kTop, kBottom);
     }
-    return d.Svg(840, 340);
+    return d.Svg(860, 330);
 }
 
 }  // namespace zerval::design
