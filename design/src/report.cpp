@@ -1,6 +1,7 @@
 #include "zerval/design/report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "format.h"
 #include "zerval/design/standard_values.h"
@@ -109,8 +110,12 @@ bool AllHold(const std::vector<Check>& checks) {
 
 Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separator,
                    const ReportOptions& options) {
+    return BuildReport(MakeDesign(texts, scheme, separator), options);
+}
+
+Report BuildReport(Design design, const ReportOptions& options) {
     Report report;
-    report.design = MakeDesign(texts, scheme, separator);
+    report.design = std::move(design);
     if (!report.design.Buildable() || !options.simulate) {
         return report;
     }

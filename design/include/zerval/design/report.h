@@ -56,6 +56,10 @@ struct ReportOptions {
 Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separator,
                    const ReportOptions& options);
 
+// The same for a design already made, as the window makes it on its own
+// thread before handing the simulation to another.
+Report BuildReport(Design design, const ReportOptions& options);
+
 std::string RenderText(const Report& report);
 std::string RenderJson(const Report& report);
 
