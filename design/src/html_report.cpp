@@ -58,7 +58,7 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
     const char sep = d.separator;
     const Simulation& sim = report.simulation;
     const double ripple = d.inputs.RippleVoltage;
-    out << "<section>\n<h2>Waveforms over the last cycles</h2>\n";
+    out << "<section id='waveforms'>\n<h2>Waveforms over the last cycles</h2>\n";
     const Corner& weak = sim.weak;
     WritePlot(out,
               PlotCorner(weak,
