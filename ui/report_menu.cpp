@@ -15,6 +15,7 @@
 #include "zerval/app/error_report.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/report.h"
+#include "zerval/extended.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ void ReportMenu::MakeReport() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QPointer<ReportMenu> self(this);
     worker_ = QThread::create([self, design = std::move(design)] {
+        // The arithmetic's settings belong to each thread.
+        zerval::EstablishFloatingPointEnvironment();
         QString path;
         QString error;
         try {
