@@ -1,4 +1,5 @@
 #include <sstream>
+#include <string>
 
 #include "sections.h"
 #include "zerval/design/report.h"
@@ -15,7 +16,12 @@ void Write(std::ostringstream& out, const Section& section) {
         }
     }
     if (!section.note.empty()) {
-        out << "  " << section.note << "\n";
+        std::string note = section.note;
+        for (std::size_t at = note.find('\n'); at != std::string::npos;
+             at = note.find('\n', at + 1)) {
+            note.insert(at + 1, "  ");
+        }
+        out << "  " << note << "\n";
     }
 }
 
