@@ -130,6 +130,7 @@ std::string RenderJson(const Report& report) {
             simulation["weak"] = CornerJson(sim.weak);
             simulation["strong"] = CornerJson(sim.strong);
             simulation["switch_on_peak_A"] = sim.switch_on_peak_amps;
+            simulation["switch_on_zener_peak_mA"] = sim.switch_on_zener_peak_ma;
             out["checks"] = ChecksJson(report.checks);
             out["holds"] = AllHold(report.checks);
         }

@@ -248,7 +248,10 @@ std::vector<Section> SimulationSections(const Report& report) {
     sections.push_back(
         {"Switch-on at the mains peak",
          {{"Peak current", w.F(sim.switch_on_peak_amps) + " A",
-           "hand estimate √2·Uc max / R: " + w.F(d.surge.switch_on_peak_amps) + " A"}},
+           "hand estimate √2·Uc max / R: " + w.F(d.surge.switch_on_peak_amps) + " A"},
+          {"Zener's largest current in the first " + w.F(kSimulatedSeconds) + " s",
+           w.F(sim.switch_on_zener_peak_ma) + " mA",
+           "C2, discharged, takes the surge until it reaches the zener voltage"}},
          ""});
     Section verdict = Checks("Does the design hold?", report.checks, w);
     verdict.note = AllHold(report.checks) ? "The design holds at both corners."

@@ -67,8 +67,8 @@ void AddCopy(std::ostringstream& deck, const Circuit& c, const std::string& tag,
 
 struct Waves {
     // time, then per corner: output, zener current, C1 current; then the
-    // switch-on C1 current.
-    std::vector<std::array<double, 8>> rows;
+    // switch-on C1 current and zener current.
+    std::vector<std::array<double, 9>> rows;
 };
 
 bool ReadWaves(const std::filesystem::path& path, Waves& waves) {
@@ -78,7 +78,7 @@ bool ReadWaves(const std::filesystem::path& path, Waves& waves) {
         return false;  // not even the header
     }
     while (std::getline(file, line)) {
-        std::array<double, 8> row{};
+        std::array<double, 9> row{};
         const char* at = line.data();
         const char* const end = line.data() + line.size();
         for (double& value : row) {
@@ -194,7 +194,7 @@ std::string Netlist(const Circuit& circuit) {
          << " uic\n"
             "wrdata "
          << kWavesFile
-         << " v(pw) i(VZw) i(VCw) v(ps) i(VZs) i(VCs) i(VCo)\n"
+         << " v(pw) i(VZw) i(VCw) v(ps) i(VZs) i(VCs) i(VCo) i(VZo)\n"
             "quit\n"
             ".endc\n"
             ".end\n";
@@ -253,6 +253,8 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     simulation.strong = Measure(waves, 4, circuit.mains_max_volts, circuit.load_min_ma);
     for (const auto& row : waves.rows) {
         simulation.switch_on_peak_amps = std::max(simulation.switch_on_peak_amps, std::abs(row[7]));
+        simulation.switch_on_zener_peak_ma =
+            std::max(simulation.switch_on_zener_peak_ma, row[8] * 1000);
     }
     return simulation;
 }

@@ -71,6 +71,9 @@ TEST_P(ReferenceSimulation, AgreesWithHandEstimates) {
     EXPECT_NEAR(sim.strong.zener_watts, hand_zener / 1000 * uout, 0.12 * hand_zener / 1000 * uout);
     EXPECT_NEAR(sim.switch_on_peak_amps, d.surge.switch_on_peak_amps,
                 0.05 * d.surge.switch_on_peak_amps);
+    // The surge goes into the discharged C2, not the zener: at switch-on the
+    // zener carries no more than it does in steady state.
+    EXPECT_LE(sim.switch_on_zener_peak_ma, 1.05 * sim.strong.zener_max_ma);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ReferenceSimulation,

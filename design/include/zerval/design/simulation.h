@@ -69,6 +69,9 @@ struct Simulation {
     Corner weak;    // smallest mains, largest load
     Corner strong;  // largest mains, smallest load
     double switch_on_peak_amps = 0;
+    // The zener's largest current in the same run: C2, discharged, takes
+    // the surge until it reaches the zener voltage.
+    double switch_on_zener_peak_ma = 0;
 };
 
 struct SimulationOptions {
