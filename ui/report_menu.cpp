@@ -56,7 +56,8 @@ std::string WriteReport(const zerval::design::Design& design) {
 
 ReportMenu::ReportMenu(QWidget& form) : QObject(&form), form_(form) {
     form.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&form, &QWidget::customContextMenuRequested, this, &ReportMenu::ShowMenu);
+    connect(&form, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { zerval::app::Guard([this, at] { ShowMenu(at); }); });
 }
 
 ReportMenu::~ReportMenu() {
