@@ -195,7 +195,8 @@ const FailureCase kFailures[] = {
     {"timestep_too_small", "echo 'doAnalyses: TRAN:  Timestep too small; time = 0.0123'; exit 0",
      Simulation::Status::NotConverged, "Timestep too small"},
     {"stops_early",
-     "printf 'time v\\n0 1 2 3 4 5 6 7\\n0.1 1 2 3 4 5 6 7\\n0.2 1 2 3 4 5 6 7\\n' > waves.txt",
+     "printf 'time v\\n0 1 2 3 4 5 6 7 8\\n0.1 1 2 3 4 5 6 7 8\\n0.2 1 2 3 4 5 6 7 8\\n' > "
+     "waves.txt",
      Simulation::Status::Failed, "stopped before the end"},
     {"garbage_waveforms", "printf 'time v\\n0 x y\\n' > waves.txt", Simulation::Status::Failed,
      "ngspice failed"},
