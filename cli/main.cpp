@@ -15,6 +15,7 @@
 #include "line_reader.h"
 #include "output.h"
 #include "request.h"
+#include "report_command.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
@@ -29,6 +30,7 @@ using zerval::cli::kUsageOrBadRequest;
 const std::string kUsage =
     "Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
     "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
+    "       zerval-calc report --help\n"
     "\n"
     "Dimensions a transformerless supply with a dropper capacitor.\n"
     "T1..T7 are the field texts, in order: output voltage (V), largest and\n"
@@ -180,6 +182,9 @@ int CalculateOnce(const Options& options, char separator) {
 
 int main(int argc, char** argv) {
     HoldClosedStandardDescriptors();
+    if (argc > 1 && std::string_view(argv[1]) == "report") {
+        return zerval::cli::RunReport(argc - 1, argv + 1);
+    }
     Options options;
     try {
         options = Parse(argc, argv);

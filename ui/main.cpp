@@ -14,6 +14,7 @@
 #include "control_styles.h"
 #include "picture_box.h"
 #include "picture_box_accessible.h"
+#include "report_menu.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
 #include "zerval/supply.h"
@@ -115,6 +116,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     OnBecomingChecked(*ui_->RadioButton2, this, &TForm1::RadioButton2Click);
     OnBecomingChecked(*ui_->RadioButton1, this, &TForm1::RadioButton1Click);
     OnClick(*ui_->SpeedButton2, this, &TForm1::SpeedButton2Click);
+    new ReportMenu(*this);
 }
 
 TForm1::~TForm1() {

@@ -1,0 +1,124 @@
+#include <sstream>
+
+#include "format.h"
+#include "plots.h"
+#include "schematic.h"
+#include "sections.h"
+#include "zerval/design/report.h"
+
+namespace zerval::design {
+namespace {
+
+constexpr char kStyle[] =
+    "body{font:15px/1.45 'Liberation Sans',Arial,sans-serif;color:#111;max-width:1000px;"
+    "margin:0 auto;padding:0 16px 40px}"
+    ".danger{background:#b00020;color:#fff;font-weight:bold;padding:12px 16px;margin:12px 0;"
+    "border-radius:4px}"
+    "h1{font-size:22px;margin:16px 0 4px}h2{font-size:18px;margin:24px 0 6px}"
+    "table{border-collapse:collapse;width:100%;margin:4px 0 8px}"
+    "th,td{border:1px solid #bbb;padding:4px 8px;text-align:left;vertical-align:top}"
+    "th{background:#f0f0f0;width:32%}td.value{white-space:nowrap;font-weight:bold}"
+    "td.rule{color:#444;font-size:13px}"
+    "tr.fails td.rule{color:#b00020;font-weight:bold}tr.holds td.rule{color:#1d6b1d}"
+    ".note{white-space:pre-line}.results td.value{color:#d00000}"
+    "figure{margin:8px 0}figure svg{max-width:100%;height:auto}"
+    "figcaption{font-size:13px;color:#444}";
+
+void WriteSection(std::ostringstream& out, const Section& section, const char* css_class = "") {
+    out << "<section class='" << css_class << "'>\n<h2>" << EscapeHtml(section.title) << "</h2>\n";
+    if (!section.rows.empty()) {
+        out << "<table>\n";
+        for (const Row& row : section.rows) {
+            const bool verdict_row = row.rule == "holds" || row.rule.starts_with("DOES NOT HOLD");
+            out << "<tr"
+                << (verdict_row ? (row.rule == "holds" ? " class='holds'" : " class='fails'") : "")
+                << "><th>" << EscapeHtml(row.label) << "</th><td class='value'>"
+                << EscapeHtml(row.value) << "</td><td class='rule'>" << EscapeHtml(row.rule)
+                << "</td></tr>\n";
+        }
+        out << "</table>\n";
+    }
+    if (!section.note.empty()) {
+        out << "<p class='note'>" << EscapeHtml(section.note) << "</p>\n";
+    }
+    out << "</section>\n";
+}
+
+void WritePlot(std::ostringstream& out, const Plot& plot, const std::string& caption) {
+    if (plot.made) {
+        out << "<figure class='plot'>\n"
+            << plot.svg << "\n<figcaption>" << EscapeHtml(caption) << "</figcaption></figure>\n";
+    } else {
+        out << "<p class='note'>" << EscapeHtml("Plot not made: " + plot.message + ".") << "</p>\n";
+    }
+}
+
+void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions& options) {
+    const Design& d = report.design;
+    const char sep = d.separator;
+    const Simulation& sim = report.simulation;
+    const double ripple = d.inputs.RippleVoltage;
+    out << "<section id='waveforms'>\n<h2>Waveforms over the last cycles</h2>\n";
+    const Corner& weak = sim.weak;
+    WritePlot(out,
+              PlotCorner(weak,
+                         "Weak corner: " + Figure(weak.mains_volts, sep) + " V mains, " +
+                             Figure(weak.load_ma, sep) + " mA load",
+                         {weak.out_max - ripple, "output max − permitted ripple"},
+                         {weak.out_max, "output max"},
+                         {d.inputs.ZenerCurrentMin, "smallest zener current"}, "weak-",
+                         options.gnuplot, options.time_limit),
+              "Output voltage and zener current at the smallest mains voltage and the largest "
+              "load. Dashed: the permitted ripple below the output's maximum, and the smallest "
+              "zener current.");
+    const Corner& strong = sim.strong;
+    WritePlot(
+        out,
+        PlotCorner(strong,
+                   "Strong corner: " + Figure(strong.mains_volts, sep) + " V mains, " +
+                       Figure(strong.load_ma, sep) + " mA load",
+                   {strong.out_max - ripple, "output max − permitted ripple"},
+                   {strong.out_max, "output max"},
+                   {d.zener.rated_watts / d.inputs.OutputVoltage * 1000, "rated power / Uout"},
+                   "strong-", options.gnuplot, options.time_limit),
+        "Output voltage and zener current at the largest mains voltage and the smallest "
+        "load. Dashed: the permitted ripple below the output's maximum, and the mean zener "
+        "current at which the zener reaches its rated power.");
+    out << "</section>\n";
+}
+
+}  // namespace
+
+std::string RenderHtml(const Report& report, const HtmlOptions& options) {
+    const Design& d = report.design;
+    std::ostringstream out;
+    const std::string title =
+        "Dropper-capacitor supply, " + SchemeName(d.scheme) + " rectifier: design report";
+    out << "<!DOCTYPE html>\n<html lang='en'>\n<head>\n<meta charset='utf-8'>\n"
+           // Everything is in this file: nothing may be fetched, nothing run.
+           "<meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
+           "style-src 'unsafe-inline'; img-src data:\">\n"
+           "<meta name='viewport' content='width=device-width, initial-scale=1'>\n<title>"
+        << EscapeHtml(title) << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
+        << "<p class='danger' role='alert'>" << EscapeHtml(kIsolationNotice) << "</p>\n"
+        << "<h1>" << EscapeHtml(title) << "</h1>\n";
+    const std::vector<Section> sections = DesignSections(d);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        WriteSection(out, sections[i], i == 1 ? "results" : "");
+        if (i == 1 && d.Buildable()) {
+            out << "<section>\n<h2>Schematic</h2>\n<figure>\n"
+                << SchematicSvg(d) << "<figcaption>" << EscapeHtml(SchemeName(d.scheme))
+                << " rectifier with the parts chosen below</figcaption>\n</figure>\n</section>\n";
+        }
+    }
+    for (const Section& section : SimulationSections(report)) {
+        WriteSection(out, section);
+    }
+    if (report.simulation_run && report.simulation.status == Simulation::Status::Done) {
+        WritePlots(out, report, options);
+    }
+    out << "</body>\n</html>\n";
+    return out.str();
+}
+
+}  // namespace zerval::design
