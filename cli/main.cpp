@@ -13,9 +13,10 @@
 #include "exit_status.h"
 #include "jsonl.h"
 #include "line_reader.h"
+#include "options.h"
 #include "output.h"
-#include "request.h"
 #include "report_command.h"
+#include "request.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
@@ -67,65 +68,32 @@ struct Options {
     std::vector<std::string> texts;
 };
 
-struct UsageError {
-    std::string what;
-};
-
-// The value of an option, given as "--name value" or "--name=value".
-std::string OptionValue(std::string_view arg, std::string_view name, int& i, int argc,
-                        char** argv) {
-    if (arg.size() > name.size() && arg[name.size()] == '=') {
-        return std::string(arg.substr(name.size() + 1));
-    }
-    if (i + 1 >= argc) {
-        throw UsageError{std::string(name) + " needs a value"};
-    }
-    return argv[++i];
-}
-
-bool IsOption(std::string_view arg, std::string_view name) {
-    return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
-                           arg[name.size()] == '=');
-}
+using zerval::cli::OptionValue;
+using zerval::cli::UsageError;
 
 Options Parse(int argc, char** argv) {
     Options options;
-    bool only_texts = false;
+    zerval::cli::TextCollector texts;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        // Only an argument that starts with two dashes is an option, so field
-        // texts such as "-5" need nothing special; a text that starts with
-        // two dashes, such as "--1E3", goes after "--", which ends the options.
-        if (only_texts || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
-            options.texts.emplace_back(arg);
-        } else if (arg == "--") {
-            only_texts = true;
-        } else if (arg == "--help") {
+        if (texts.Take(arg)) {
+            continue;
+        }
+        if (arg == "--help") {
             options.help = true;
             return options;
-        } else if (IsOption(arg, "--scheme")) {
-            const std::string value = OptionValue(arg, "--scheme", i, argc, argv);
-            if (value == "bridge") {
-                options.scheme = zerval::RectifierScheme::Bridge;
-            } else if (value == "halfwave") {
-                options.scheme = zerval::RectifierScheme::HalfWave;
-            } else {
-                throw UsageError{"--scheme must be bridge or halfwave, not '" + value + "'"};
-            }
-        } else if (IsOption(arg, "--separator")) {
-            const std::string value = OptionValue(arg, "--separator", i, argc, argv);
-            options.separator = zerval::UsableSeparator(value);
-            if (!options.separator) {
-                throw UsageError{
-                    "--separator must be one printable ASCII character other than a digit, "
-                    "E, e, + and -"};
-            }
+        }
+        if (auto scheme = OptionValue(arg, "--scheme", i, argc, argv)) {
+            options.scheme = zerval::cli::SchemeNamed(*scheme);
+        } else if (auto separator = OptionValue(arg, "--separator", i, argc, argv)) {
+            options.separator = zerval::cli::SeparatorGiven(*separator);
         } else if (arg == "--jsonl") {
             options.jsonl = true;
         } else {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
     }
+    options.texts = texts.Texts();
     if (options.jsonl) {
         if (!options.texts.empty()) {
             throw UsageError{"--jsonl takes its texts from stdin, not from the command line"};
@@ -133,8 +101,8 @@ Options Parse(int argc, char** argv) {
         if (options.scheme) {
             throw UsageError{"--jsonl takes the scheme from each line, not from --scheme"};
         }
-    } else if (options.texts.size() != 7) {
-        throw UsageError{"expected 7 texts, got " + std::to_string(options.texts.size())};
+    } else {
+        zerval::cli::RequireSevenTexts(options.texts);
     }
     return options;
 }
@@ -156,12 +124,7 @@ void HoldClosedStandardDescriptors() {
 
 // Writes the text on stdout and closes it, or says why it could not.
 int Print(std::string_view text) {
-    zerval::cli::Output out(STDOUT_FILENO);
-    out.Append(text);
-    if (!out.Close()) {
-        return zerval::cli::ReportInputOutputFailure("write the results", out.Error());
-    }
-    return kSuccess;
+    return zerval::cli::WriteAndClose(STDOUT_FILENO, text, "write the results");
 }
 
 int CalculateOnce(const Options& options, char separator) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "exit_status.h"
+
 namespace zerval::cli {
 namespace {
 
@@ -112,6 +114,15 @@ void Output::WriteAll(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+int WriteAndClose(int fd, std::string_view text, std::string_view action) {
+    Output out(fd);
+    out.Append(text);
+    if (!out.Close()) {
+        return ReportInputOutputFailure(action, out.Error());
+    }
+    return kSuccess;
 }
 
 }  // namespace zerval::cli

@@ -47,4 +47,9 @@ class Output {
     int error_ = 0;
 };
 
+// Writes text to fd and closes it; on a failure says so on stderr as
+// "cannot <action>: <reason>". Returns the exit status: kSuccess or
+// kInputOutputFailed.
+int WriteAndClose(int fd, std::string_view text, std::string_view action);
+
 }  // namespace zerval::cli

@@ -1,12 +1,19 @@
 #include "report_command.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exit_status.h"
+#include "options.h"
+#include "output.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/design/report.h"
 #include "zerval/errors.h"
@@ -26,8 +33,9 @@ constexpr const char* kUsage =
     "isolated from the mains.\n"
     "\n"
     "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
-    "  --separator C             decimal separator, one ASCII character\n"
-    "                            (default: the user's locale's)\n"
+    "  --separator C             decimal separator: one printable ASCII character\n"
+    "                            other than a digit, E, e, + and - (default: the\n"
+    "                            user's locale's)\n"
     "  --format text|json|html   text (default), JSON with stable keys, or one\n"
     "                            self-contained HTML file\n"
     "  --output FILE             write the report to FILE instead of stdout\n"
@@ -35,8 +43,8 @@ constexpr const char* kUsage =
     "  --help                    show this text\n"
     "\n"
     "Exit status: 0 when the report was written (whether or not the design\n"
-    "holds), 1 when the calculation fails or FILE cannot be written, 2 on a\n"
-    "usage error.\n";
+    "holds), 1 when the calculation fails or the report cannot be made, 2 on a\n"
+    "usage error, 3 when the report cannot be written (message on stderr).\n";
 
 enum class Format { Text, Json, Html };
 
@@ -50,53 +58,25 @@ struct Options {
     std::vector<std::string> texts;
 };
 
-struct UsageError {
-    std::string what;
-};
-
-// "--name value" or "--name=value"; nullopt when arg is not this option.
-std::optional<std::string> Value(std::string_view arg, std::string_view name, int& i, int argc,
-                                 char** argv) {
-    if (arg == name) {
-        if (i + 1 >= argc) {
-            throw UsageError{std::string(name) + " needs a value"};
-        }
-        return std::string(argv[++i]);
-    }
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-        return std::string(arg.substr(name.size() + 1));
-    }
-    return std::nullopt;
-}
-
 Options Parse(int argc, char** argv) {
     Options options;
-    bool only_texts = false;
+    TextCollector texts;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (only_texts || !arg.starts_with("--")) {
-            options.texts.emplace_back(arg);
-        } else if (arg == "--") {
-            only_texts = true;
-        } else if (arg == "--help") {
+        if (texts.Take(arg)) {
+            continue;
+        }
+        if (arg == "--help") {
             options.help = true;
             return options;
-        } else if (arg == "--no-simulation") {
+        }
+        if (arg == "--no-simulation") {
             options.simulate = false;
-        } else if (auto scheme = Value(arg, "--scheme", i, argc, argv)) {
-            if (*scheme == "bridge") {
-                options.scheme = RectifierScheme::Bridge;
-            } else if (*scheme == "halfwave") {
-                options.scheme = RectifierScheme::HalfWave;
-            } else {
-                throw UsageError{"--scheme must be bridge or halfwave, not '" + *scheme + "'"};
-            }
-        } else if (auto separator = Value(arg, "--separator", i, argc, argv)) {
-            if (separator->size() != 1 || static_cast<unsigned char>((*separator)[0]) >= 0x80) {
-                throw UsageError{"--separator must be exactly one ASCII character"};
-            }
-            options.separator = (*separator)[0];
-        } else if (auto format = Value(arg, "--format", i, argc, argv)) {
+        } else if (auto scheme = OptionValue(arg, "--scheme", i, argc, argv)) {
+            options.scheme = SchemeNamed(*scheme);
+        } else if (auto separator = OptionValue(arg, "--separator", i, argc, argv)) {
+            options.separator = SeparatorGiven(*separator);
+        } else if (auto format = OptionValue(arg, "--format", i, argc, argv)) {
             if (*format == "text") {
                 options.format = Format::Text;
             } else if (*format == "json") {
@@ -106,7 +86,7 @@ Options Parse(int argc, char** argv) {
             } else {
                 throw UsageError{"--format must be text, json or html, not '" + *format + "'"};
             }
-        } else if (auto output = Value(arg, "--output", i, argc, argv)) {
+        } else if (auto output = OptionValue(arg, "--output", i, argc, argv)) {
             if (output->empty()) {
                 throw UsageError{"--output needs a file name"};
             }
@@ -115,9 +95,8 @@ Options Parse(int argc, char** argv) {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
     }
-    if (options.texts.size() != 7) {
-        throw UsageError{"expected 7 texts, got " + std::to_string(options.texts.size())};
-    }
+    options.texts = texts.Texts();
+    RequireSevenTexts(options.texts);
     return options;
 }
 
@@ -129,14 +108,13 @@ int RunReport(int argc, char** argv) {
         options = Parse(argc, argv);
     } catch (const UsageError& error) {
         std::cerr << "zerval-calc report: " << error.what << "\n\n" << kUsage;
-        return 2;
+        return kUsageOrBadRequest;
     }
     if (options.help) {
-        std::cout << kUsage;
-        return 0;
+        return WriteAndClose(STDOUT_FILENO, kUsage, "write the results");
     }
     EstablishFloatingPointEnvironment();
-    const char separator = options.separator ? *options.separator : LoadDecimalSeparator();
+    const char separator = options.separator ? *options.separator : UserLocaleDecimalSeparator();
     FieldTexts texts;
     std::copy(options.texts.begin(), options.texts.end(), texts.begin());
 
@@ -159,23 +137,19 @@ int RunReport(int argc, char** argv) {
         }
     } catch (const Exception& error) {
         std::cerr << error.Message() << '\n';
-        return 1;
+        return kCalculationFailed;
     } catch (const std::exception& error) {
         std::cerr << "zerval-calc report: " << error.what() << '\n';
-        return 1;
+        return kCalculationFailed;
     }
     if (!options.output) {
-        std::cout << text;
-        return std::cout.flush() ? 0 : 1;
+        return WriteAndClose(STDOUT_FILENO, text, "write the report");
     }
-    std::ofstream file(*options.output, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        std::cerr << "zerval-calc report: cannot write '" << *options.output << "'\n";
-        return 1;
+    const int fd = ::open(options.output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd == -1) {
+        return ReportInputOutputFailure("write the report to '" + *options.output + "'", errno);
     }
-    return 0;
+    return WriteAndClose(fd, text, "write the report to '" + *options.output + "'");
 }
 
 }  // namespace zerval::cli

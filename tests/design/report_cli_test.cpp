@@ -133,6 +133,14 @@ const Failure kFailures[] = {
      {"1", "2", "3", "4", "5", "6", "7", "--output"},
      2,
      "--output needs a value"},
+    {"separator_read_as_a_digit",
+     {"--separator", "1", "1", "2", "3", "4", "5", "6", "7"},
+     2,
+     "--separator must be one printable ASCII character other than a digit"},
+    {"full_device",
+     {"--output", "/dev/full", "--no-simulation", "12", "100", "20", "250", "200", "5", "0.5"},
+     3,
+     "zerval-calc: cannot write the report to '/dev/full': No space left on device\n"},
     {"unknown_option",
      {"--frequency", "60", "1", "2", "3", "4", "5", "6", "7"},
      2,
@@ -148,8 +156,9 @@ const Failure kFailures[] = {
     {"unwritable_output",
      {"--output", "/nonexistent/dir/report.txt", "--no-simulation", "12", "100", "20", "250", "200",
       "5", "0.5"},
-     1,
-     "cannot write '/nonexistent/dir/report.txt'"},
+     3,
+     "zerval-calc: cannot write the report to '/nonexistent/dir/report.txt': No such file or "
+     "directory\n"},
 };
 
 void PrintTo(const Failure& f, std::ostream* os) {

@@ -1,0 +1,57 @@
+#include "options.h"
+
+#include "zerval/decimal_separator.h"
+
+namespace zerval::cli {
+
+std::optional<std::string> OptionValue(std::string_view arg, std::string_view name, int& i,
+                                       int argc, char** argv) {
+    if (arg == name) {
+        if (i + 1 >= argc) {
+            throw UsageError{std::string(name) + " needs a value"};
+        }
+        return std::string(argv[++i]);
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        return std::string(arg.substr(name.size() + 1));
+    }
+    return std::nullopt;
+}
+
+RectifierScheme SchemeNamed(const std::string& value) {
+    if (value == "bridge") {
+        return RectifierScheme::Bridge;
+    }
+    if (value == "halfwave") {
+        return RectifierScheme::HalfWave;
+    }
+    throw UsageError{"--scheme must be bridge or halfwave, not '" + value + "'"};
+}
+
+char SeparatorGiven(const std::string& value) {
+    if (const auto separator = UsableSeparator(value)) {
+        return *separator;
+    }
+    throw UsageError{
+        "--separator must be one printable ASCII character other than a digit, E, e, + and -"};
+}
+
+bool TextCollector::Take(std::string_view arg) {
+    if (only_texts_ || !arg.starts_with("--")) {
+        texts_.emplace_back(arg);
+        return true;
+    }
+    if (arg == "--") {
+        only_texts_ = true;
+        return true;
+    }
+    return false;
+}
+
+void RequireSevenTexts(const std::vector<std::string>& texts) {
+    if (texts.size() != 7) {
+        throw UsageError{"expected 7 texts, got " + std::to_string(texts.size())};
+    }
+}
+
+}  // namespace zerval::cli
