@@ -60,40 +60,28 @@ const std::string kUsage =
     "  3  reading the input or writing the results failed (message on stderr)\n";
 
 // What the command line asked for; an option not given stays empty.
-struct Options {
-    bool help = false;
-    std::optional<zerval::RectifierScheme> scheme;
-    std::optional<char> separator;
+struct Options : zerval::cli::CommonOptions {
     bool jsonl = false;
-    std::vector<std::string> texts;
 };
 
-using zerval::cli::OptionValue;
 using zerval::cli::UsageError;
 
 Options Parse(int argc, char** argv) {
     Options options;
-    zerval::cli::TextCollector texts;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && !options.help; ++i) {
         const std::string_view arg = argv[i];
-        if (texts.Take(arg)) {
+        if (options.Take(i, argc, argv)) {
             continue;
         }
-        if (arg == "--help") {
-            options.help = true;
-            return options;
-        }
-        if (auto scheme = OptionValue(arg, "--scheme", i, argc, argv)) {
-            options.scheme = zerval::cli::SchemeNamed(*scheme);
-        } else if (auto separator = OptionValue(arg, "--separator", i, argc, argv)) {
-            options.separator = zerval::cli::SeparatorGiven(*separator);
-        } else if (arg == "--jsonl") {
+        if (arg == "--jsonl") {
             options.jsonl = true;
         } else {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
     }
-    options.texts = texts.Texts();
+    if (options.help) {
+        return options;
+    }
     if (options.jsonl) {
         if (!options.texts.empty()) {
             throw UsageError{"--jsonl takes its texts from stdin, not from the command line"};

@@ -36,16 +36,22 @@ char SeparatorGiven(const std::string& value) {
         "--separator must be one printable ASCII character other than a digit, E, e, + and -"};
 }
 
-bool TextCollector::Take(std::string_view arg) {
+bool CommonOptions::Take(int& i, int argc, char** argv) {
+    const std::string_view arg = argv[i];
     if (only_texts_ || !arg.starts_with("--")) {
-        texts_.emplace_back(arg);
-        return true;
-    }
-    if (arg == "--") {
+        texts.emplace_back(arg);
+    } else if (arg == "--") {
         only_texts_ = true;
-        return true;
+    } else if (arg == "--help") {
+        help = true;
+    } else if (auto name = OptionValue(arg, "--scheme", i, argc, argv)) {
+        scheme = SchemeNamed(*name);
+    } else if (auto character = OptionValue(arg, "--separator", i, argc, argv)) {
+        separator = SeparatorGiven(*character);
+    } else {
+        return false;
     }
-    return false;
+    return true;
 }
 
 void RequireSevenTexts(const std::vector<std::string>& texts) {

@@ -28,18 +28,22 @@ RectifierScheme SchemeNamed(const std::string& value);
 // A usable separator (zerval::UsableSeparator); UsageError otherwise.
 char SeparatorGiven(const std::string& value);
 
-// The texts once "--" has been seen, or an argument that does not start with
-// two dashes: only those can be options, so field texts such as "-5" need
-// nothing special, and a text such as "--1E3" goes after "--".
-class TextCollector {
-  public:
-    // True when arg was taken as a text or as the "--" that ends the options.
-    bool Take(std::string_view arg);
-    const std::vector<std::string>& Texts() const { return texts_; }
+// What every mode takes: the field texts, "--help", "--scheme" and
+// "--separator". Only an argument that starts with two dashes can be an
+// option, so field texts such as "-5" need nothing special, and a text such
+// as "--1E3" goes after "--", which ends the options.
+struct CommonOptions {
+    bool help = false;
+    std::optional<RectifierScheme> scheme;
+    std::optional<char> separator;
+    std::vector<std::string> texts;
+
+    // True when argv[i] was one of these (a value may take argv[i + 1] too);
+    // false for an option of the mode's own. Throws UsageError on a bad value.
+    bool Take(int& i, int argc, char** argv);
 
   private:
     bool only_texts_ = false;
-    std::vector<std::string> texts_;
 };
 
 // UsageError unless there are exactly the seven field texts.

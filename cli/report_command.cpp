@@ -48,34 +48,21 @@ constexpr const char* kUsage =
 
 enum class Format { Text, Json, Html };
 
-struct Options {
-    bool help = false;
-    RectifierScheme scheme = RectifierScheme::Bridge;
-    std::optional<char> separator;
+struct Options : CommonOptions {
     Format format = Format::Text;
     std::optional<std::string> output;
     bool simulate = true;
-    std::vector<std::string> texts;
 };
 
 Options Parse(int argc, char** argv) {
     Options options;
-    TextCollector texts;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && !options.help; ++i) {
         const std::string_view arg = argv[i];
-        if (texts.Take(arg)) {
+        if (options.Take(i, argc, argv)) {
             continue;
-        }
-        if (arg == "--help") {
-            options.help = true;
-            return options;
         }
         if (arg == "--no-simulation") {
             options.simulate = false;
-        } else if (auto scheme = OptionValue(arg, "--scheme", i, argc, argv)) {
-            options.scheme = SchemeNamed(*scheme);
-        } else if (auto separator = OptionValue(arg, "--separator", i, argc, argv)) {
-            options.separator = SeparatorGiven(*separator);
         } else if (auto format = OptionValue(arg, "--format", i, argc, argv)) {
             if (*format == "text") {
                 options.format = Format::Text;
@@ -95,8 +82,9 @@ Options Parse(int argc, char** argv) {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
     }
-    options.texts = texts.Texts();
-    RequireSevenTexts(options.texts);
+    if (!options.help) {
+        RequireSevenTexts(options.texts);
+    }
     return options;
 }
 
@@ -122,8 +110,8 @@ int RunReport(int argc, char** argv) {
     try {
         design::ReportOptions report_options;
         report_options.simulate = options.simulate;
-        const design::Report report =
-            design::BuildReport(texts, options.scheme, separator, report_options);
+        const design::Report report = design::BuildReport(
+            texts, options.scheme.value_or(RectifierScheme::Bridge), separator, report_options);
         switch (options.format) {
             case Format::Text:
                 text = design::RenderText(report);
