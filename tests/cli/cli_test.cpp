@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,20 +33,8 @@ struct Outcome {
     long max_resident_kib;
 };
 
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using zerval::testing::Quote;
+using zerval::testing::Slurp;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -23,20 +23,8 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using zerval::testing::Quote;
+using zerval::testing::Slurp;
 
 class ReportCommand : public testing::Test {
   protected:
