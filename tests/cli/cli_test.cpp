@@ -33,8 +33,8 @@ struct Outcome {
     long max_resident_kib;
 };
 
-using zerval::testing::Quote;
-using zerval::testing::Slurp;
+using zerval::shell::Quote;
+using zerval::shell::Slurp;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

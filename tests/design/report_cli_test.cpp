@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_text.h"
 #include "test_support.h"
 #include "zerval/design/private_folder.h"
 
@@ -23,8 +24,8 @@ struct Outcome {
     std::string err;
 };
 
-using zerval::testing::Quote;
-using zerval::testing::Slurp;
+using zerval::shell::Quote;
+using zerval::shell::Slurp;
 
 class ReportCommand : public testing::Test {
   protected:

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace zerval::testing {
+namespace zerval::shell {
 
 // The argument as one sh word: in single quotes, each quote inside closed,
 // escaped and opened again.
@@ -27,4 +27,4 @@ inline std::string Slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-}  // namespace zerval::testing
+}  // namespace zerval::shell
