@@ -38,6 +38,7 @@ class MpfrScope {
 struct MpfrArithmetic {
     using Value = MpfrExtended;
     using Scope = MpfrScope;
+    using PrintScope = MpfrScope;
 
     template <std::size_t N>
     static std::array<Value, N> ValuesOf(const ExtendedParts (&parts)[N]) {

@@ -14,12 +14,12 @@ MpfrExtended ReadNumber(std::string_view text, char separator) {
 }
 
 std::string PrintNumber(double value, char separator) {
-    const A::Scope scope;
+    const A::PrintScope scope;
     return detail::PrintNumber<A>(value, separator);
 }
 
 DecimalDigits GenerateDigits(double magnitude) {
-    const A::Scope scope;
+    const A::PrintScope scope;
     return detail::GenerateDigits<A>(magnitude);
 }
 

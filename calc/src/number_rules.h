@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "exact_scale.h"
+#include "number_scan.h"
 #include "power_tables.h"
 #include "zerval/errors.h"
 #include "zerval/number_stages.h"
@@ -97,9 +98,9 @@ bool ComputeNumber(const ScannedNumber& s, typename A::Value& out) {
 
 template <class A>
 typename A::Value ReadNumber(std::string_view text, char separator) {
-    const std::optional<ScannedNumber> scanned = ScanNumber(text, separator);
+    ScannedNumber scanned;
     typename A::Value value;
-    if (!scanned || !ComputeNumber<A>(*scanned, value)) {
+    if (!Scan(text, separator, scanned) || !ComputeNumber<A>(scanned, value)) {
         throw EConvertError(std::string(text));
     }
     return value;

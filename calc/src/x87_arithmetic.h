@@ -64,6 +64,7 @@ constexpr std::array<X87Decade, N> X87DecadesOf(const Decade (&decades)[N]) {
 struct X87Arithmetic {
     using Value = long double;
     using Scope = FloatingPointScope;
+    using PrintScope = ControlWordScope;
 
     static constexpr auto kPowA = LongDoublesOf(detail::kPowA);
     static constexpr auto kPowB = LongDoublesOf(detail::kPowB);
@@ -102,8 +103,12 @@ struct X87Arithmetic {
         return (sign_and_exponent & 0x7FFF) - 16383 + 1;
     }
     // Ties to even in the scope's rounding mode, without switching the
-    // control word as a cast would.
-    static std::int64_t RoundToInteger(Value v) { return std::llrint(v); }
+    // control word as a cast would, and without a call.
+    static std::int64_t RoundToInteger(Value v) {
+        std::int64_t result;
+        asm("fistpll %0" : "=m"(result) : "t"(v) : "st");
+        return result;
+    }
 };
 
 }  // namespace zerval::detail
