@@ -8,6 +8,7 @@
 
 #include "power_tables.h"
 #include "zerval/mpfr_extended.h"
+#include "zerval/number_stages.h"
 
 namespace zerval::detail {
 
@@ -39,6 +40,11 @@ struct MpfrArithmetic {
     using Value = MpfrExtended;
     using Scope = MpfrScope;
     using PrintScope = MpfrScope;
+    // The plain way throughout: every digit through the extended
+    // accumulator, every power of ten through the tables, the decimal
+    // exponent by comparing extended numbers. It checks the shortcuts of the
+    // x87 backend.
+    static constexpr Scanning kScanning = Scanning::ByteByByte;
 
     template <std::size_t N>
     static std::array<Value, N> ValuesOf(const ExtendedParts (&parts)[N]) {
@@ -67,6 +73,20 @@ struct MpfrArithmetic {
         const Decade& d = kDecades[n - kDecadeLow];
         const Value entry = FromParts(d.value);
         return v > entry || (v == entry && d.above >= 0);
+    }
+
+    // The E with 10^(E-1) <= v < 10^E, for a positive finite double v.
+    static int DecimalExponent(double magnitude) {
+        const Value v(magnitude);
+        // log10(2) ~ 78913 / 2^18; the estimate is off by at most one either way.
+        int e = (BinaryExponent(v) * 78913) >> 18;
+        while (AtLeastPowerOfTen(v, e)) {
+            ++e;
+        }
+        while (!AtLeastPowerOfTen(v, e - 1)) {
+            --e;
+        }
+        return e;
     }
 
     static Value Constant(ExtendedParts parts) { return FromParts(parts); }

@@ -64,6 +64,8 @@ bool ComputeNumber(const ScannedNumber& s, typename A::Value& out) {
         ExtendedParts parts;
         if (s.leading == 0) {
             value = A::FromInteger(0);
+        } else if (scale == 0) {
+            value = A::FromInteger(s.leading);
         } else if (ExactScale(s.leading, scale, parts)) {
             value = A::FromParts(parts);
         } else {
@@ -100,25 +102,10 @@ template <class A>
 typename A::Value ReadNumber(std::string_view text, char separator) {
     ScannedNumber scanned;
     typename A::Value value;
-    if (!Scan(text, separator, scanned) || !ComputeNumber<A>(scanned, value)) {
+    if (!Scan(text, separator, A::kScanning, scanned) || !ComputeNumber<A>(scanned, value)) {
         throw EConvertError(std::string(text));
     }
     return value;
-}
-
-// The E with 10^(E-1) <= v < 10^E, for a positive finite double v (normal in
-// the extended format, which covers every double).
-template <class A>
-int DecimalExponent(const typename A::Value& v) {
-    // log10(2) ~ 78913 / 2^18; the estimate is off by at most one either way.
-    int e = (A::BinaryExponent(v) * 78913) >> 18;
-    while (A::AtLeastPowerOfTen(v, e)) {
-        ++e;
-    }
-    while (!A::AtLeastPowerOfTen(v, e - 1)) {
-        --e;
-    }
-    return e;
 }
 
 // 18 digits by one scaling, rounded to the 15 that print on the 16th digit
@@ -126,7 +113,7 @@ int DecimalExponent(const typename A::Value& v) {
 template <class A>
 DecimalDigits GenerateDigits(double magnitude) {
     const typename A::Value v = A::FromDouble(magnitude);
-    int e = DecimalExponent<A>(v);
+    int e = A::DecimalExponent(magnitude);
     std::int64_t eighteen = A::RoundToInteger(ScaleByPowerOfTen<A>(v, 18 - e));
     if (eighteen >= 1'000'000'000'000'000'000LL) {
         eighteen = A::RoundToInteger(A::FromInteger(static_cast<std::uint64_t>(eighteen)) /

@@ -48,6 +48,8 @@ inline std::size_t SkipEightAtATime(std::string_view text, std::size_t pos,
 // accumulator would be exact as well.
 class Digits {
   public:
+    explicit Digits(bool fast) : full_(!fast), fast_(fast) {}
+
     // Takes the run of digits at pos; returns the position after it and
     // sets more to the digits the integer could not take.
     std::size_t Take(std::string_view text, std::size_t pos, std::string_view& more) {
@@ -66,7 +68,9 @@ class Digits {
             }
         }
         const std::size_t rest = pos;
-        pos = SkipEightAtATime(text, pos, IsEightDigits);
+        if (fast_) {
+            pos = SkipEightAtATime(text, pos, IsEightDigits);
+        }
         while (pos < end && IsDigit(text[pos])) {
             ++pos;
         }
@@ -78,7 +82,8 @@ class Digits {
   private:
     static constexpr std::uint64_t kLimit = ~std::uint64_t{0};
     std::uint64_t value_ = 0;
-    bool full_ = false;
+    bool full_;
+    bool fast_;
 };
 
 // Reads the exponent's digits after "E". Stops right after the digit that
@@ -104,7 +109,7 @@ inline std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
 }
 
 // False when the text is not a number by its syntax.
-inline bool Scan(std::string_view text, char separator, ScannedNumber& s) {
+inline bool Scan(std::string_view text, char separator, Scanning scanning, ScannedNumber& s) {
     s = ScannedNumber{};
     std::size_t pos = SkipBlanks(text, 0);
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -112,7 +117,7 @@ inline bool Scan(std::string_view text, char separator, ScannedNumber& s) {
         ++pos;
     }
 
-    Digits digits;
+    Digits digits(scanning == Scanning::Fast);
     const std::size_t integer_start = pos;
     pos = digits.Take(text, pos, s.more_integer_digits);
     bool consumed = pos != integer_start;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "floating_point_scope.h"
 #include "power_tables.h"
+#include "zerval/number_stages.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
@@ -47,16 +49,47 @@ constexpr std::array<long double, N> LongDoublesOf(const ExtendedParts (&parts)[
     return values;
 }
 
-struct X87Decade {
-    long double value;
-    int above;
-};
+// The least double at or above each power of ten of the decades table, so
+// that a double is placed among the powers by comparing doubles. No extended
+// number, so no double, lies strictly between an entry and its power: the
+// least double at or above the power is the entry rounded up to the double
+// grid, or the next double when the entry lies on the grid below the power.
+constexpr double TwoToThe(int e) {
+    double value = 1.0;
+    for (; e > 0; --e) {
+        value *= 2.0;
+    }
+    for (; e < 0; ++e) {
+        value *= 0.5;
+    }
+    return value;
+}
+
+constexpr double LeastDoubleAtLeast(const Decade& decade) {
+    const ExtendedParts& entry = decade.value;
+    const int top = entry.exponent + 63;  // entry lies in [2^top, 2^(top+1))
+    if (top > 1023) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const int step = top >= -1022 ? top - 52 : -1074;  // the double grid here
+    const int drop = step - entry.exponent;
+    std::uint64_t grid = 0;
+    bool off_grid = entry.significand != 0;
+    if (drop < 64) {
+        grid = entry.significand >> drop;
+        off_grid = (entry.significand & ((std::uint64_t{1} << drop) - 1)) != 0;
+    }
+    if (off_grid || decade.above < 0) {
+        ++grid;
+    }
+    return static_cast<double>(grid) * TwoToThe(step);
+}
 
 template <std::size_t N>
-constexpr std::array<X87Decade, N> X87DecadesOf(const Decade (&decades)[N]) {
-    std::array<X87Decade, N> values{};
+constexpr std::array<double, N> LeastDoublesAtLeast(const Decade (&decades)[N]) {
+    std::array<double, N> values{};
     for (std::size_t i = 0; i < N; ++i) {
-        values[i] = {LongDoubleOf(decades[i].value), decades[i].above};
+        values[i] = LeastDoubleAtLeast(decades[i]);
     }
     return values;
 }
@@ -65,19 +98,34 @@ struct X87Arithmetic {
     using Value = long double;
     using Scope = FloatingPointScope;
     using PrintScope = ControlWordScope;
+    static constexpr Scanning kScanning = Scanning::Fast;
 
     static constexpr auto kPowA = LongDoublesOf(detail::kPowA);
     static constexpr auto kPowB = LongDoublesOf(detail::kPowB);
     static constexpr auto kPowC = LongDoublesOf(detail::kPowC);
-    static constexpr auto kDecades = X87DecadesOf(detail::kDecades);
+    static constexpr auto kDecadeDoubles = LeastDoublesAtLeast(detail::kDecades);
 
     static Value PowA(int i) { return kPowA[static_cast<std::size_t>(i)]; }
     static Value PowB(int i) { return kPowB[static_cast<std::size_t>(i)]; }
     static Value PowC(int i) { return kPowC[static_cast<std::size_t>(i)]; }
-    // |v| >= 10^n, decided exactly although the table entry is rounded.
-    static bool AtLeastPowerOfTen(Value v, int n) {
-        const X87Decade& d = kDecades[static_cast<std::size_t>(n - kDecadeLow)];
-        return v > d.value || (v == d.value && d.above >= 0);
+    // The E with 10^(E-1) <= v < 10^E, for a positive finite double v,
+    // found among doubles, without the x87 unit.
+    static int DecimalExponent(double magnitude) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, 8);
+        const auto field = static_cast<int>(bits >> 52);
+        // The b with 2^(b-1) <= v < 2^b, subnormals included.
+        const int binary =
+            field != 0 ? field - 1022 : static_cast<int>(std::bit_width(bits)) - 1074;
+        // log10(2) ~ 78913 / 2^18; the estimate is off by at most one either way.
+        int e = (binary * 78913) >> 18;
+        while (magnitude >= kDecadeDoubles[static_cast<std::size_t>(e - kDecadeLow)]) {
+            ++e;
+        }
+        while (magnitude < kDecadeDoubles[static_cast<std::size_t>(e - 1 - kDecadeLow)]) {
+            --e;
+        }
+        return e;
     }
 
     static constexpr Value Constant(ExtendedParts parts) { return LongDoubleOf(parts); }
@@ -96,12 +144,6 @@ struct X87Arithmetic {
     static Value Abs(Value v) { return std::fabs(v); }
     static bool IsInf(Value v) { return std::isinf(v); }
     static bool IsZero(Value v) { return v == 0.0L; }
-    // The b with 2^(b-1) <= v < 2^b for a normal v, read off the format.
-    static int BinaryExponent(Value v) {
-        std::uint16_t sign_and_exponent;
-        std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&v) + 8, 2);
-        return (sign_and_exponent & 0x7FFF) - 16383 + 1;
-    }
     // Ties to even in the scope's rounding mode, without switching the
     // control word as a cast would, and without a call.
     static std::int64_t RoundToInteger(Value v) {

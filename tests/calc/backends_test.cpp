@@ -23,6 +23,8 @@ using zerval::ExtendedBits;
 using zerval::FieldTexts;
 using zerval::RectifierScheme;
 
+#if ZERVAL_WITH_X87 && ZERVAL_WITH_MPFR
+
 // What a call came to: its result or its error, as one comparable text.
 template <class Call>
 std::string OutcomeOf(Call call) {
@@ -161,8 +163,6 @@ class DoubleMaker {
     }
     std::mt19937_64 random_;
 };
-
-#if ZERVAL_WITH_X87 && ZERVAL_WITH_MPFR
 
 std::uint64_t Seed() {
     // A fixed seed by default, so that a failure can be run again;

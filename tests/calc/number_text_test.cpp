@@ -251,7 +251,8 @@ TEST(ReadNumber, ShortTextsReadAsTheTablesScaleThem) {
 
 TEST(ScaleByPowerOfTen, FollowsTheTables) {
     EXPECT_EQ(ScaleByPowerOfTen(1.5L, 0), 1.5L);
-    EXPECT_EQ(ScaleByPowerOfTen(3.0L, 27), 3e27L);  // exact powers stay exact
+    // 10^27 is exact, so 3 * 10^27 is rounded once (it needs 65 bits).
+    EXPECT_TRUE(SameBits(ScaleByPowerOfTen(3.0L, 27), 0x9B18AB5DF7180B6Cp28L));
     EXPECT_EQ(ScaleByPowerOfTen(1.0L, -5120), 0.0L);
     EXPECT_GT(ScaleByPowerOfTen(1.0L, -5119), -1.0L);
     EXPECT_TRUE(std::isinf(ScaleByPowerOfTen(1.0L, 4933)));

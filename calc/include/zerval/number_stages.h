@@ -28,9 +28,16 @@ struct ScannedNumber {
     bool operator==(const ScannedNumber&) const = default;
 };
 
+// Fast: the integer value as above, with runs of zeros and of digits past
+// the integer's range stepped over eight bytes at a time. ByteByByte: every
+// digit goes to the more_ runs and leading stays 0, each byte looked at on
+// its own; the plain reading that the fast one is checked against.
+enum class Scanning { Fast, ByteByByte };
+
 // Nothing when the text is not a number by its syntax. The views point into
 // text.
-std::optional<ScannedNumber> ScanNumber(std::string_view text, char separator);
+std::optional<ScannedNumber> ScanNumber(std::string_view text, char separator,
+                                        Scanning scanning = Scanning::Fast);
 
 // At most 15 significant decimal digits, without trailing zeros, of a value
 // v with 10^(exponent-1) <= v < 10^exponent after rounding.
