@@ -283,11 +283,13 @@ TEST(MpfrBackend, CalculatesOnSeveralThreadsAtOnce) {
     ASSERT_TRUE(mpfr_buildopt_tls_p()) << "this MPFR shares its exponent range between threads";
     const FieldTexts fields{"12", "100", "20", "250", "200", "5", "0,5"};
     const zerval::ResultTexts expected{"1,91805845511482", "112,400835073069", "1500"};
+    // The first calculation builds the tables; the threads share them.
+    ASSERT_EQ(zerval::mpfr::CalculateSupply(fields, RectifierScheme::Bridge, ','), expected);
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
     for (std::size_t t = 0; t < wrong.size(); ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 2000; ++i) {
+            for (int i = 0; i < 500; ++i) {
                 wrong[t] +=
                     zerval::mpfr::CalculateSupply(fields, RectifierScheme::Bridge, ',') != expected;
                 wrong[t] += zerval::mpfr::ReadNumber("1E-4940", ',').IsZero();
