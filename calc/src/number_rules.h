@@ -50,10 +50,10 @@ typename A::Value ScaleByPowerOfTen(typename A::Value x, int n) {
     return x;
 }
 
-// The value of a scanned text; false when it overflows the extended range,
-// the accumulator included.
+// The value of a scanned text; an infinity when it overflows the extended
+// range, the accumulator included.
 template <class A>
-bool ComputeNumber(const ScannedNumber& s, typename A::Value& out) {
+typename A::Value ComputeNumber(const ScannedNumber& s) {
     using Value = typename A::Value;
     const int scale =
         s.exponent - static_cast<int>(std::min<std::size_t>(s.fraction_digits, kFractionDigitsCap));
@@ -84,28 +84,26 @@ bool ComputeNumber(const ScannedNumber& s, typename A::Value& out) {
             }
         }
         if (A::IsInf(acc)) {
-            return false;
+            return acc;
         }
         value = ScaleByPowerOfTen<A>(acc, scale);
     }
     if (s.negative) {
         value = -value;
     }
-    if (A::IsInf(value)) {
-        return false;
-    }
-    out = value;
-    return true;
+    return value;
 }
 
 template <class A>
 typename A::Value ReadNumber(std::string_view text, char separator) {
     ScannedNumber scanned;
-    typename A::Value value;
-    if (!Scan(text, separator, A::kScanning, scanned) || !ComputeNumber<A>(scanned, value)) {
-        throw EConvertError(std::string(text));
+    if (Scan(text, separator, A::kScanning, scanned)) {
+        const typename A::Value value = ComputeNumber<A>(scanned);
+        if (!A::IsInf(value)) {
+            return value;
+        }
     }
-    return value;
+    throw EConvertError(std::string(text));
 }
 
 // 18 digits by one scaling, rounded to the 15 that print on the 16th digit
