@@ -129,16 +129,14 @@ struct X87Arithmetic {
     }
 
     static constexpr Value Constant(ExtendedParts parts) { return LongDoubleOf(parts); }
-    // The significand, exact in the format, times a power of two built as a
-    // double: exact, so no status flag is raised, and no value passes
-    // through memory in pieces. ExactScale's exponents stay well inside the
-    // double range.
+    // Written into the format's bytes.
     static Value FromParts(ExtendedParts parts) {
-        const auto biased = static_cast<std::uint64_t>(parts.exponent + 1023);
-        double scale;
-        const std::uint64_t bits = biased << 52;
-        std::memcpy(&scale, &bits, 8);
-        return static_cast<Value>(parts.significand) * scale;
+        const auto biased = static_cast<std::uint16_t>(parts.exponent + 63 + 16383);
+        Value value = 0.0L;
+        char* bytes = reinterpret_cast<char*>(&value);
+        std::memcpy(bytes, &parts.significand, 8);
+        std::memcpy(bytes + 8, &biased, 2);
+        return value;
     }
     static Value FromInteger(std::uint64_t i) { return static_cast<Value>(i); }
     static Value FromDouble(double d) { return d; }
