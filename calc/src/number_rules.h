@@ -52,8 +52,10 @@ typename A::Value ScaleByPowerOfTen(typename A::Value x, int n) {
 
 // The value of a scanned text; an infinity when it overflows the extended
 // range, the accumulator included.
+// Inlined into reading, so that a short text's value never goes through
+// memory.
 template <class A>
-typename A::Value ComputeNumber(const ScannedNumber& s) {
+[[gnu::always_inline]] inline typename A::Value ComputeNumber(const ScannedNumber& s) {
     using Value = typename A::Value;
     const int scale =
         s.exponent - static_cast<int>(std::min<std::size_t>(s.fraction_digits, kFractionDigitsCap));
