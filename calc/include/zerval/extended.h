@@ -1,7 +1,7 @@
 // The calculator's arithmetic is the 80-bit extended format: a 64-bit
 // significand, a 15-bit exponent with subnormals, every operation rounded
-// once to nearest, ties to even. Results are reproduced to the last printed
-// digit only in that format.
+// once to nearest, ties to even. Only that format gives every printed digit
+// of the results as the calculation defines them.
 //
 // Two backends compute it: the x87 unit's long double, where the target has
 // one, and GNU MPFR set up to round the same way, everywhere. The build says
