@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "zerval/backends.h"
 #include "zerval/errors.h"
 #include "zerval/number_text.h"
 #include "zerval/supply.h"
@@ -120,5 +121,43 @@ void BM_CalculateSupply(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CalculateSupply);
+
+// Each arithmetic backend of the build on the same calculation and numbers:
+// the x87 unit against MPFR's exact emulation of it.
+template <zerval::ResultTexts (*calculate)(const zerval::FieldTexts&, zerval::RectifierScheme,
+                                           char)>
+void BM_CalculateSupplyOn(benchmark::State& state) {
+    const zerval::FieldTexts texts{"12", "100", "20", "250", "200", "5", "0,5"};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calculate(texts, zerval::RectifierScheme::Bridge, ','));
+    }
+}
+
+template <std::string (*print)(double, char)>
+void BM_PrintNumberOn(benchmark::State& state) {
+    const double value = kResults[state.range(0)];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(print(value, ','));
+    }
+}
+
+#if ZERVAL_WITH_X87
+BENCHMARK(BM_CalculateSupplyOn<zerval::x87::CalculateSupply>)->Name("BM_CalculateSupply_x87");
+#endif
+#if ZERVAL_WITH_MPFR
+BENCHMARK(BM_CalculateSupplyOn<zerval::mpfr::CalculateSupply>)->Name("BM_CalculateSupply_mpfr");
+BENCHMARK(BM_PrintNumberOn<zerval::mpfr::PrintNumber>)
+    ->Name("BM_PrintNumber_mpfr")
+    ->DenseRange(0, 4);
+
+void BM_ReadNumber_mpfr(benchmark::State& state) {
+    const std::string text = kShortTexts[state.range(0)];
+    state.SetLabel(text);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zerval::mpfr::ReadNumber(text, ','));
+    }
+}
+BENCHMARK(BM_ReadNumber_mpfr)->DenseRange(0, 2);
+#endif
 
 }  // namespace

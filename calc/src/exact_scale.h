@@ -3,15 +3,15 @@
 //
 // For these operands the table-driven scaling does a single multiplication
 // or division by an exact power of ten, so its result is this correctly
-// rounded one. Computing it without the x87 unit raises no status flag, so
-// the common short field texts need no costly flag clearing afterwards.
+// rounded one. Integer arithmetic raises no floating-point status flag, so
+// the common short field texts need no costly flag clearing afterwards, and
+// on a software backend it saves the arithmetic altogether.
 #pragma once
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
-#include "zerval/extended.h"
+#include "extended_parts.h"
 
 namespace zerval::detail {
 
@@ -49,26 +49,15 @@ constexpr std::uint64_t kPowersOfFive[kExactScaleLimit + 1] = {
     7450580596923828125ULL,
 };
 
-// The extended number significand * 2^exponent, with bit 63 of the
-// significand set; exponent within the normal range.
-inline Extended MakeExtended(std::uint64_t significand, int exponent) {
-    const auto biased = static_cast<std::uint16_t>(exponent + 63 + 16383);
-    Extended value = 0.0L;
-    char* bytes = reinterpret_cast<char*>(&value);
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &biased, 2);
-    return value;
-}
-
 // Rounds the exact value wide * 2^exponent (plus a nonzero remainder below
 // the lowest bit of wide when sticky is set) to 64 significant bits.
-inline Extended RoundToExtended(unsigned __int128 wide, bool sticky, int exponent) {
+inline ExtendedParts RoundToExtended(unsigned __int128 wide, bool sticky, int exponent) {
     const int width = 128 - (static_cast<std::uint64_t>(wide >> 64) != 0
                                  ? std::countl_zero(static_cast<std::uint64_t>(wide >> 64))
                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(wide)));
     if (width <= 64) {
         const auto significand = static_cast<std::uint64_t>(wide) << (64 - width);
-        return MakeExtended(significand, exponent - (64 - width));
+        return {significand, exponent - (64 - width)};
     }
     const int drop = width - 64;
     auto significand = static_cast<std::uint64_t>(wide >> drop);
@@ -81,17 +70,13 @@ inline Extended RoundToExtended(unsigned __int128 wide, bool sticky, int exponen
             ++exponent;
         }
     }
-    return MakeExtended(significand, exponent);
+    return {significand, exponent};
 }
 
-// False when the operands are outside the range this handles.
-inline bool ExactScale(std::uint64_t acc, int n, Extended& out) {
+// False when the operands are outside the range this handles; acc is not 0.
+inline bool ExactScale(std::uint64_t acc, int n, ExtendedParts& out) {
     if (n > kExactScaleLimit || n < -kExactScaleLimit) {
         return false;
-    }
-    if (acc == 0) {
-        out = 0.0L;
-        return true;
     }
     if (n >= 0) {
         // acc * 10^n = acc * 5^n * 2^n, and acc * 5^n < 2^127.

@@ -1,7 +1,9 @@
 // Runs a number rule under the x87 settings it was written for (64-bit
 // precision, round to nearest, every exception masked) and, on the way out,
-// puts the caller's control word back and clears every status flag, so a rule
-// never raises a fault of its own and leaves nothing pending.
+// puts the caller's control word back. FloatingPointScope also clears every
+// status flag, so a rule never raises a fault of its own and leaves nothing
+// pending; ControlWordScope, for printing, clears the x87 flags only where
+// the caller's control word differs, so that restoring it cannot fire one.
 //
 // The x87 control word is read and written directly: the <cfenv> calls save
 // and load the whole environment, which costs more than reading a number.
@@ -62,6 +64,27 @@ class FloatingPointScope {
     }
     FloatingPointScope(const FloatingPointScope&) = delete;
     FloatingPointScope& operator=(const FloatingPointScope&) = delete;
+
+  private:
+    std::uint16_t saved_;
+};
+
+class ControlWordScope {
+  public:
+    ControlWordScope() : saved_(ReadControlWord()) {
+        if (saved_ != kRuleControlWord) {
+            asm volatile("fnclex");
+            WriteControlWord(kRuleControlWord);
+        }
+    }
+    ~ControlWordScope() {
+        if (saved_ != kRuleControlWord) {
+            asm volatile("fnclex");
+            WriteControlWord(saved_);
+        }
+    }
+    ControlWordScope(const ControlWordScope&) = delete;
+    ControlWordScope& operator=(const ControlWordScope&) = delete;
 
   private:
     std::uint16_t saved_;

@@ -5,23 +5,28 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "extended_testing.h"
 #include "zerval/errors.h"
 #include "zerval/number_text.h"
 
 namespace {
 
 using zerval::PrintNumber;
-using zerval::ReadNumber;
+using zerval::testing::AsExtended;
+using zerval::testing::AsLongDouble;
+using zerval::testing::SameBits;
 
-bool SameBits(long double a, long double b) {
-    // Only the 10 bytes of the x87 format carry the value.
-    return std::memcmp(&a, &b, 10) == 0;
+long double ReadNumber(std::string_view text, char separator) {
+    return AsLongDouble(zerval::ReadNumber(text, separator));
+}
+
+long double ScaleByPowerOfTen(long double x, int n) {
+    return AsLongDouble(zerval::ScaleByPowerOfTen(AsExtended(x), n));
 }
 
 struct Read {
@@ -236,8 +241,7 @@ TEST(ReadNumber, ShortTextsReadAsTheTablesScaleThem) {
     for (const std::uint64_t acc : accumulators) {
         for (int n = -30; n <= 30; ++n) {
             const std::string text = std::to_string(acc) + "E" + std::to_string(n);
-            const long double expected =
-                zerval::ScaleByPowerOfTen(static_cast<long double>(acc), n);
+            const long double expected = ScaleByPowerOfTen(static_cast<long double>(acc), n);
             const long double got = ReadNumber(text, ',');
             ASSERT_TRUE(SameBits(got, expected))
                 << text << ": " << std::hexfloat << got << " != " << expected;
@@ -246,12 +250,13 @@ TEST(ReadNumber, ShortTextsReadAsTheTablesScaleThem) {
 }
 
 TEST(ScaleByPowerOfTen, FollowsTheTables) {
-    EXPECT_EQ(zerval::ScaleByPowerOfTen(1.5L, 0), 1.5L);
-    EXPECT_EQ(zerval::ScaleByPowerOfTen(3.0L, 27), 3e27L);  // exact powers stay exact
-    EXPECT_EQ(zerval::ScaleByPowerOfTen(1.0L, -5120), 0.0L);
-    EXPECT_GT(zerval::ScaleByPowerOfTen(1.0L, -5119), -1.0L);
-    EXPECT_TRUE(std::isinf(zerval::ScaleByPowerOfTen(1.0L, 4933)));
-    EXPECT_TRUE(SameBits(zerval::ScaleByPowerOfTen(1.0L, 500), 0xF9B2FF649B8695D7p1597L));
+    EXPECT_EQ(ScaleByPowerOfTen(1.5L, 0), 1.5L);
+    // 10^27 is exact, so 3 * 10^27 is rounded once (it needs 65 bits).
+    EXPECT_TRUE(SameBits(ScaleByPowerOfTen(3.0L, 27), 0x9B18AB5DF7180B6Cp28L));
+    EXPECT_EQ(ScaleByPowerOfTen(1.0L, -5120), 0.0L);
+    EXPECT_GT(ScaleByPowerOfTen(1.0L, -5119), -1.0L);
+    EXPECT_TRUE(std::isinf(ScaleByPowerOfTen(1.0L, 4933)));
+    EXPECT_TRUE(SameBits(ScaleByPowerOfTen(1.0L, 500), 0xF9B2FF649B8695D7p1597L));
 }
 
 }  // namespace

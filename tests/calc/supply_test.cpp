@@ -7,6 +7,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "extended_testing.h"
 #include "zerval/errors.h"
 #include "zerval/supply.h"
 
@@ -180,26 +181,33 @@ TEST(CalculateSupply, ReadsAndPrintsWithTheGivenSeparator) {
     }
 }
 
+using zerval::testing::AsExtended;
+using zerval::testing::AsLongDouble;
+
+double StoreAsDouble(long double x) {
+    return zerval::StoreAsDouble(AsExtended(x));
+}
+
 TEST(SchemeFactors, VoltageFactorsAreTheNearestExtendedNumbers) {
     // 0.35 and 0.7 each lie a fifth of an ulp above these.
-    EXPECT_EQ(zerval::FactorsOf(kHalfWave).VoltageFactor, 0xB.333333333333333p-5L);
-    EXPECT_EQ(zerval::FactorsOf(kBridge).VoltageFactor, 0xB.333333333333333p-4L);
-    EXPECT_EQ(zerval::FactorsOf(kHalfWave).CurrentFactor, 7.0L);
-    EXPECT_EQ(zerval::FactorsOf(kHalfWave).RippleFactor, 5.0L);
-    EXPECT_EQ(zerval::FactorsOf(kBridge).CurrentFactor, 3.5L);
-    EXPECT_EQ(zerval::FactorsOf(kBridge).RippleFactor, 15.0L);
+    EXPECT_EQ(AsLongDouble(zerval::FactorsOf(kHalfWave).VoltageFactor), 0xB.333333333333333p-5L);
+    EXPECT_EQ(AsLongDouble(zerval::FactorsOf(kBridge).VoltageFactor), 0xB.333333333333333p-4L);
+    EXPECT_EQ(AsLongDouble(zerval::FactorsOf(kHalfWave).CurrentFactor), 7.0L);
+    EXPECT_EQ(AsLongDouble(zerval::FactorsOf(kHalfWave).RippleFactor), 5.0L);
+    EXPECT_EQ(AsLongDouble(zerval::FactorsOf(kBridge).CurrentFactor), 3.5L);
+    EXPECT_EQ(AsLongDouble(zerval::FactorsOf(kBridge).RippleFactor), 15.0L);
 }
 
 TEST(StoreAsDouble, OverflowsExactlyFromTheRoundingThreshold) {
     const long double threshold = 0x1.FFFFFFFFFFFFF8p1023L;  // 2^1024 - 2^970
     const long double below = 0x1.FFFFFFFFFFFFF7FEp1023L;
-    EXPECT_EQ(zerval::StoreAsDouble(below), 0x1.FFFFFFFFFFFFFp1023);
-    EXPECT_EQ(zerval::StoreAsDouble(-below), -0x1.FFFFFFFFFFFFFp1023);
-    EXPECT_THROW(zerval::StoreAsDouble(threshold), zerval::EOverflow);
-    EXPECT_THROW(zerval::StoreAsDouble(-threshold), zerval::EOverflow);
-    EXPECT_EQ(zerval::StoreAsDouble(0x1p-1075L), 0.0);  // halfway to the least subnormal: even
-    EXPECT_EQ(zerval::StoreAsDouble(0x1.8p-1074L), 0x1p-1073);
-    EXPECT_TRUE(std::signbit(zerval::StoreAsDouble(-0.0L)));
+    EXPECT_EQ(StoreAsDouble(below), 0x1.FFFFFFFFFFFFFp1023);
+    EXPECT_EQ(StoreAsDouble(-below), -0x1.FFFFFFFFFFFFFp1023);
+    EXPECT_THROW(StoreAsDouble(threshold), zerval::EOverflow);
+    EXPECT_THROW(StoreAsDouble(-threshold), zerval::EOverflow);
+    EXPECT_EQ(StoreAsDouble(0x1p-1075L), 0.0);  // halfway to the least subnormal: even
+    EXPECT_EQ(StoreAsDouble(0x1.8p-1074L), 0x1p-1073);
+    EXPECT_TRUE(std::signbit(StoreAsDouble(-0.0L)));
 }
 
 }  // namespace

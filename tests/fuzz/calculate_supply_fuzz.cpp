@@ -1,15 +1,13 @@
-// CalculateSupply on seven texts and a scheme cut from one input. Every
-// outcome is three texts or one of the four errors with its exact message,
-// and every result text reads back to the double it was printed from, to
-// within the rounding of 15 significant digits.
-#include <cmath>
+// CalculateSupply on seven texts and a scheme cut from one input, on both
+// backends. Every outcome is three texts or one of the four errors with its
+// exact message, the same on both, and every result text prints back as
+// itself once read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "fuzz_checks.h"
+#include "backend_checks.h"
 #include "zerval/errors.h"
-#include "zerval/number_text.h"
 #include "zerval/supply.h"
 
 namespace {
@@ -44,12 +42,12 @@ Case Cut(const std::uint8_t* data, std::size_t size) {
     return c;
 }
 
-void CheckReadsBack(double value, const std::string& text, char separator) {
-    const double back = zerval::StoreAsDouble(zerval::ReadNumber(text, separator));
-    // 15 significant digits are good to half a unit in the 15th place; the
-    // double grid below the normal range adds at most half a subnormal step.
-    const double tolerance = std::fabs(value) * 5.000001e-15 + 0x1p-1074;
-    Check(std::fabs(back - value) <= tolerance, "result text '" + text + "' does not read back");
+// A printed result reads back to a double that prints as the same text:
+// 15 significant digits always tell a double's neighbourhood apart.
+void CheckPrintsBackTheSame(const std::string& text, char separator) {
+    const double back = zerval::x87::StoreAsDouble(zerval::x87::ReadNumber(text, separator));
+    Check(zerval::x87::PrintNumber(back, separator) == text,
+          "result text '" + text + "' does not print back the same");
 }
 
 }  // namespace
@@ -57,8 +55,10 @@ void CheckReadsBack(double value, const std::string& text, char separator) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Case c = Cut(data, size);
     zerval::ResultTexts texts;
+    std::string x87;
     try {
-        texts = zerval::CalculateSupply(c.texts, c.scheme, c.separator);
+        texts = zerval::x87::CalculateSupply(c.texts, c.scheme, c.separator);
+        x87 = texts[0] + "; " + texts[1] + "; " + texts[2];
     } catch (const zerval::EConvertError& error) {
         bool quotes_a_field = false;
         for (const std::string& text : c.texts) {
@@ -66,32 +66,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 quotes_a_field || error.Message() == zerval::fuzz::ConvertMessage(text);
         }
         Check(quotes_a_field, "conversion message quotes no field");
-        return 0;
+        x87 = std::string("EConvertError: ") + error.Message();
     } catch (const zerval::EOverflow& error) {
         Check(error.Message() == "Floating point overflow", "overflow message");
-        return 0;
+        x87 = std::string("EOverflow: ") + error.Message();
     } catch (const zerval::EZeroDivide& error) {
         Check(error.Message() == "Floating point division by zero", "zero divide message");
-        return 0;
+        x87 = std::string("EZeroDivide: ") + error.Message();
     } catch (const zerval::EInvalidOp& error) {
         Check(error.Message() == "Invalid floating point operation", "invalid op message");
-        return 0;
+        x87 = std::string("EInvalidOp: ") + error.Message();
     }
 
-    // The calculation succeeded, so every field reads and stores again.
-    zerval::SupplyInputs in{};
-    double* fields[] = {&in.OutputVoltage,   &in.LoadCurrentMax,  &in.LoadCurrentMin,
-                        &in.MainsVoltageMax, &in.MainsVoltageMin, &in.ZenerCurrentMin,
-                        &in.RippleVoltage};
-    for (std::size_t i = 0; i < 7; ++i) {
-        *fields[i] = zerval::StoreAsDouble(zerval::ReadNumber(c.texts[i], c.separator));
-    }
-    const zerval::SupplyResults results = zerval::EvaluateSupply(in, c.scheme);
-    const double values[] = {results.DropperCapacitance, results.ZenerCurrentMax,
-                             results.SmoothingCapacitance};
-    for (std::size_t i = 0; i < 3; ++i) {
-        Check(texts[i] == zerval::PrintNumber(values[i], c.separator), "results differ");
-        CheckReadsBack(values[i], texts[i], c.separator);
+    // The other arithmetic, step for step, must come to the same texts.
+    const std::string mpfr = zerval::fuzz::OutcomeOf([&] {
+        const zerval::ResultTexts r = zerval::mpfr::CalculateSupply(c.texts, c.scheme, c.separator);
+        return r[0] + "; " + r[1] + "; " + r[2];
+    });
+    zerval::fuzz::CheckSame(x87, mpfr, "calculating");
+
+    if (x87.rfind("E", 0) != 0) {
+        for (const std::string& text : texts) {
+            if (text != "INF" && text != "-INF" && text != "NAN") {
+                CheckPrintsBackTheSame(text, c.separator);
+            }
+        }
     }
     return 0;
 }
