@@ -190,13 +190,14 @@ Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separato
     // The window's own calculation first: it raises exactly the window's
     // errors, and its texts are the ones shown.
     design.result_texts = CalculateSupply(texts, scheme, separator);
-    // Every text has been read without error, so each fits a double.
+    // Every text has been read and stored without error, so storing again
+    // gives the same doubles.
     double* const fields[] = {&design.inputs.OutputVoltage,   &design.inputs.LoadCurrentMax,
                               &design.inputs.LoadCurrentMin,  &design.inputs.MainsVoltageMax,
                               &design.inputs.MainsVoltageMin, &design.inputs.ZenerCurrentMin,
                               &design.inputs.RippleVoltage};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        *fields[i] = static_cast<double>(ReadNumber(texts[i], separator));
+        *fields[i] = StoreAsDouble(ReadNumber(texts[i], separator));
     }
     design.results = EvaluateSupply(design.inputs, scheme);
 
