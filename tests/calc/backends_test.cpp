@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "outcome.h"
 #include "zerval/backends.h"
 #include "zerval/errors.h"
 
@@ -25,15 +26,7 @@ using zerval::RectifierScheme;
 
 #if ZERVAL_WITH_X87 && ZERVAL_WITH_MPFR
 
-// What a call came to: its result or its error, as one comparable text.
-template <class Call>
-std::string OutcomeOf(Call call) {
-    try {
-        return call();
-    } catch (const zerval::Exception& error) {
-        return std::string(error.ClassName()) + ": " + error.Message();
-    }
-}
+using zerval::testing_support::OutcomeOf;
 
 std::string Describe(const ExtendedBits& b) {
     char text[64];

@@ -6,20 +6,13 @@
 #include <string>
 
 #include "fuzz_checks.h"
+#include "outcome.h"
 #include "zerval/backends.h"
 #include "zerval/errors.h"
 
 namespace zerval::fuzz {
 
-// A result or an error, as one comparable text.
-template <class Call>
-std::string OutcomeOf(Call call) {
-    try {
-        return call();
-    } catch (const zerval::Exception& error) {
-        return std::string(error.ClassName()) + ": " + error.Message();
-    }
-}
+using zerval::testing_support::OutcomeOf;
 
 inline std::string Describe(const ExtendedBits& b) {
     char text[64];
