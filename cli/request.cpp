@@ -59,21 +59,14 @@ class Walk {
             return BrokenHere();
         }
         keys_.Clear();
-        for (auto field_result : object) {
-            od::field field;
-            std::string_view key;
-            if (std::move(field_result).get(field) != simdjson::SUCCESS ||
-                field.unescaped_key().get(key) != simdjson::SUCCESS) {
-                return BrokenHere();
-            }
-            keys_.Add(key);
-            od::value value = field.value();
-            const bool valid = key == "scheme"  ? Scheme(value, request.scheme)
-                               : key == "texts" ? Texts(value, request.texts)
-                                                : Valid(value, 1);
-            if (!valid) {
-                return false;
-            }
+        const bool fields_valid =
+            EachField(object, keys_, [&](std::string_view key, od::value value) {
+                return key == "scheme"  ? Scheme(value, request.scheme)
+                       : key == "texts" ? Texts(value, request.texts)
+                                        : Valid(value, 1);
+            });
+        if (!fields_valid) {
+            return false;
         }
         if (!AtEnd()) {
             return BrokenHere();
@@ -83,6 +76,25 @@ class Walk {
     }
 
   private:
+    // Reads each field of the object, noting its key, and hands its key and
+    // value to check; false at the first field that is broken or refused.
+    template <class Check>
+    bool EachField(od::object& object, KeyCheck& keys, Check check) {
+        for (auto field_result : object) {
+            od::field field;
+            std::string_view key;
+            if (std::move(field_result).get(field) != simdjson::SUCCESS ||
+                field.unescaped_key().get(key) != simdjson::SUCCESS) {
+                return BrokenHere();
+            }
+            keys.Add(key);
+            if (!check(key, field.value())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // A scheme that is not one of the two names is noted, not yet reported.
     bool Scheme(od::value value, RectifierScheme& scheme) {
         has_scheme_ = true;
@@ -185,17 +197,10 @@ class Walk {
                     return BrokenHere();
                 }
                 KeyCheck keys;
-                for (auto field_result : object) {
-                    od::field field;
-                    std::string_view key;
-                    if (std::move(field_result).get(field) != simdjson::SUCCESS ||
-                        field.unescaped_key().get(key) != simdjson::SUCCESS) {
-                        return BrokenHere();
-                    }
-                    keys.Add(key);
-                    if (!Valid(field.value(), depth + 1)) {
-                        return false;
-                    }
+                if (!EachField(object, keys, [&](std::string_view, od::value field_value) {
+                        return Valid(field_value, depth + 1);
+                    })) {
+                    return false;
                 }
                 NoteRepeatedKey(keys);
                 return true;
