@@ -183,9 +183,11 @@ void ChooseParts(Design& design, double c1_microfarads, double c2_microfarads) {
         delivered_max * in.OutputVoltage / 1000 + bleeder.watts + surge.watts;
 }
 
-Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separator) {
+Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separator,
+                  const WorstCase& worst_case) {
     Design design;
     design.scheme = scheme;
+    design.worst_case = worst_case;
     design.separator = separator;
     // The window's own calculation first: it raises exactly the window's
     // errors, and its texts are the ones shown.

@@ -82,6 +82,8 @@ const char* StatusName(Simulation::Status status) {
             return "not_converged";
         case Simulation::Status::TimedOut:
             return "timed_out";
+        case Simulation::Status::Cancelled:
+            return "cancelled";
     }
     return "failed";
 }

@@ -10,8 +10,10 @@
 
 namespace zerval::design {
 
-PrivateFolder::PrivateFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+PrivateFolder::PrivateFolder(const std::string& prefix, const std::filesystem::path& parent) {
+    const std::filesystem::path where =
+        parent.empty() ? std::filesystem::temp_directory_path() : parent;
+    std::string pattern = (where / (prefix + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) {

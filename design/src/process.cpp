@@ -37,7 +37,7 @@ struct SpawnSetup {
 }  // namespace
 
 ProcessOutcome RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                          std::chrono::milliseconds limit) {
+                          std::chrono::milliseconds limit, const std::atomic<bool>* cancel) {
     ProcessOutcome outcome;
     const std::filesystem::path output = folder / kOutputFile;
     SpawnSetup setup;
@@ -71,11 +71,13 @@ ProcessOutcome RunProcess(const std::vector<std::string>& argv, const std::files
             outcome.kind = ProcessOutcome::Kind::Failed;
             return outcome;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const bool cancelled = cancel != nullptr && cancel->load();
+        if (cancelled || std::chrono::steady_clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            outcome.kind = ProcessOutcome::Kind::TimedOut;
+            outcome.kind =
+                cancelled ? ProcessOutcome::Kind::Cancelled : ProcessOutcome::Kind::TimedOut;
             outcome.output = Slurp(output);
             return outcome;
         }

@@ -110,7 +110,7 @@ bool AllHold(const std::vector<Check>& checks) {
 
 Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separator,
                    const ReportOptions& options) {
-    return BuildReport(MakeDesign(texts, scheme, separator), options);
+    return BuildReport(MakeDesign(texts, scheme, separator, options.worst_case), options);
 }
 
 Report BuildReport(Design design, const ReportOptions& options) {

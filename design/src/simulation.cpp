@@ -206,7 +206,8 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     PrivateFolder folder("zerval-sim-");
     std::ofstream(folder.Path() / kDeckFile) << Netlist(circuit);
     const ProcessOutcome run =
-        RunProcess({options.ngspice, "-b", kDeckFile}, folder.Path(), options.time_limit);
+        RunProcess({options.ngspice, "-b", kDeckFile}, folder.Path(), options.time_limit,
+                   options.cancel);
     using Kind = ProcessOutcome::Kind;
     switch (run.kind) {
         case Kind::NotFound:
@@ -227,6 +228,10 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
         case Kind::Failed:
             simulation.status = Simulation::Status::Failed;
             simulation.message = "ngspice could not be started";
+            return simulation;
+        case Kind::Cancelled:
+            simulation.status = Simulation::Status::Cancelled;
+            simulation.message = "the simulation was cancelled";
             return simulation;
         case Kind::Exited:
             break;

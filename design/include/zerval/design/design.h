@@ -39,6 +39,19 @@ inline constexpr double kPowerMargin = 2;
 inline constexpr double kFuseMargin = 2;
 inline constexpr double kSmoothingVoltageMargin = 1.25;
 
+// How the supply will be used and what its C1 is: the report's options. The
+// calculated results assume 50 Hz; the parts and the simulation use these.
+enum class Installation {
+    PlugIn,       // overvoltage category II: C1 of class X2
+    FixedWiring,  // category III: C1 of class X1
+};
+struct WorstCase {
+    double mains_hertz = 50;     // 50 or 60
+    double c1_tolerance = 0.10;  // ± fraction of the nominal value
+    double c1_life_loss = 0.10;  // fraction lost over the capacitor's life
+    Installation installation = Installation::PlugIn;
+};
+
 struct DropperCapacitor {
     double microfarads = 0;             // E12, not below the calculated C1
     double rated_vac = 0;               // X2 class
@@ -97,6 +110,7 @@ struct Design {
     SupplyInputs inputs{};
     RectifierScheme scheme = RectifierScheme::Bridge;
     char separator = ',';
+    WorstCase worst_case;
     // Exactly as the window shows them.
     ResultTexts result_texts;
     SupplyResults results{};
@@ -117,7 +131,8 @@ struct Design {
 
 // Runs the calculation exactly as the window does (throwing its errors, for
 // a text that is not a number among them), then chooses the parts.
-Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separator);
+Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separator,
+                  const WorstCase& worst_case = {});
 
 // The current C1 delivers through the rectifier at mains voltage U, by the
 // calculator's own formula: (U − VoltageFactor·Uout)·C1 / CurrentFactor (mA).

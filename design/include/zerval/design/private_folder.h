@@ -9,9 +9,10 @@ namespace zerval::design {
 
 class PrivateFolder {
   public:
-    // Makes "<prefix>XXXXXX" in the system's temporary folder with mkdtemp
-    // (mode 0700). Throws std::runtime_error when it cannot.
-    explicit PrivateFolder(const std::string& prefix);
+    // Makes "<prefix>XXXXXX" in parent, or in the system's temporary folder
+    // when parent is empty, with mkdtemp (mode 0700). Throws
+    // std::runtime_error when it cannot.
+    explicit PrivateFolder(const std::string& prefix, const std::filesystem::path& parent = {});
     // Removes the folder and everything in it, unless Keep() was called.
     ~PrivateFolder();
     PrivateFolder(const PrivateFolder&) = delete;

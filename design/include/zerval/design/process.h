@@ -2,6 +2,7 @@
 // limit, its output caught in a file.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@ struct ProcessOutcome {
         TimedOut,  // killed at the time limit
         Killed,    // ended by a signal
         Failed,    // could not be started for another reason
+        Cancelled, // ended because the caller asked
     };
     Kind kind = Kind::Failed;
     int exit_code = -1;
@@ -25,8 +27,9 @@ struct ProcessOutcome {
 
 // Starts argv[0] (searched on PATH) in folder, with standard input from
 // /dev/null, waits at most limit, and kills it with SIGKILL when the limit is
-// reached.
+// reached, or as soon as *cancel turns true.
 ProcessOutcome RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                          std::chrono::milliseconds limit);
+                          std::chrono::milliseconds limit,
+                          const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace zerval::design

@@ -45,6 +45,9 @@ struct Report {
 };
 
 struct ReportOptions {
+    // Used by the overload that makes the design; a design already made
+    // carries its own.
+    WorstCase worst_case;
     SimulationOptions simulation;
     bool simulate = true;
     // At most this many further simulations look for values that hold.
@@ -66,6 +69,8 @@ std::string RenderJson(const Report& report);
 struct HtmlOptions {
     std::string gnuplot = "gnuplot";
     std::chrono::milliseconds time_limit{30000};
+    // When set and it turns true, the running gnuplot is ended at once.
+    const std::atomic<bool>* cancel = nullptr;
 };
 // One self-contained file: styles, schematic and plots inline, nothing
 // fetched. Plots are gnuplot's SVG; without gnuplot the report says so.

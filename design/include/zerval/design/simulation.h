@@ -2,6 +2,7 @@
 // mains and load range in steady state, and switch-on at the mains peak.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ struct Simulation {
         Failed,        // ngspice reported an error or gave no data
         NotConverged,  // "timestep too small"
         TimedOut,
+        Cancelled,  // the caller asked it to stop
     };
     Status status = Status::Failed;
     // Why it did not run or failed, in words a user can act on; empty when done.
@@ -77,6 +79,8 @@ struct Simulation {
 struct SimulationOptions {
     std::string ngspice = "ngspice";
     std::chrono::milliseconds time_limit{30000};
+    // When set and it turns true, the running ngspice is ended at once.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The deck ngspice runs: the three copies of the circuit and the commands
