@@ -1,9 +1,12 @@
 #include "zerval/design/design.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
+#include "format.h"
+#include "zerval/design/rules.h"
 #include "zerval/design/standard_values.h"
 #include "zerval/number_text.h"
 
@@ -15,22 +18,24 @@ struct Factors {
     double current;
 };
 
-// The calculator's per-scheme constants, in double: the parts are chosen
-// with margins far wider than the last digit.
+// The calculator's own per-scheme constants; the parts are chosen with
+// margins far wider than their last digit, so doubles suffice here.
 Factors FactorsFor(RectifierScheme scheme) {
-    if (scheme == RectifierScheme::HalfWave) {
-        return {0.35, 7};
-    }
-    return {0.7, 3.5};
+    const SchemeFactors factors = FactorsOf(scheme);
+    return {StoreAsDouble(factors.VoltageFactor), StoreAsDouble(factors.CurrentFactor)};
 }
 
-std::string Quantity(double value) {
-    return PrintNumber(value, '.');
+std::span<const double> SafetyClassVoltages(Installation installation) {
+    if (installation == Installation::FixedWiring) {
+        return rules::kX1RatedVoltages;
+    }
+    return rules::kX2RatedVoltages;
 }
 
 void CheckInputs(Design& design) {
     const SupplyInputs& in = design.inputs;
     auto& problems = design.problems;
+    const char sep = design.separator;
     const double values[] = {in.OutputVoltage,   in.LoadCurrentMax,  in.LoadCurrentMin,
                              in.MainsVoltageMax, in.MainsVoltageMin, in.ZenerCurrentMin,
                              in.RippleVoltage};
@@ -49,9 +54,9 @@ void CheckInputs(Design& design) {
     if (in.MainsVoltageMin <= 0 || in.MainsVoltageMax < in.MainsVoltageMin) {
         problems.push_back("the mains voltages must satisfy 0 < smallest <= largest (V)");
     }
-    if (std::numbers::sqrt2 * in.MainsVoltageMax <= kResidualVolts) {
+    if (std::numbers::sqrt2 * in.MainsVoltageMax <= rules::kResidualVolts) {
         problems.push_back("the largest mains voltage's peak must be above " +
-                           Quantity(kResidualVolts) + " V");
+                           Figure(rules::kResidualVolts, sep) + " V");
     }
     if (in.ZenerCurrentMin <= 0) {
         problems.push_back("the smallest zener current must be above 0 mA");
@@ -63,124 +68,294 @@ void CheckInputs(Design& design) {
         problems.push_back(
             "C1 must come out above 0 µF: the smallest mains voltage is too low for this output");
     }
-}
-
-}  // namespace
-
-double DeliveredCurrent(const Design& design, double mains_volts, double c1_microfarads) {
-    const Factors factors = FactorsFor(design.scheme);
-    return (mains_volts - factors.voltage * design.inputs.OutputVoltage) * c1_microfarads /
-           factors.current;
-}
-
-void ChooseParts(Design& design, double c1_microfarads, double c2_microfarads) {
-    const SupplyInputs& in = design.inputs;
-    auto& problems = design.problems;
-    const double peak = std::numbers::sqrt2 * in.MainsVoltageMax;
-    const double omega = 2 * std::numbers::pi * kMainsHertz;
-
-    // C1 and what it delivers.
-    design.c1.microfarads = c1_microfarads;
-    const auto x2 = SmallestRatingAtLeast(in.MainsVoltageMax, kX2RatedVoltages);
-    if (!x2) {
-        problems.push_back("no common X2 class covers " + Quantity(in.MainsVoltageMax) + " VAC");
+    const WorstCase& wc = design.worst_case;
+    if (std::find(std::begin(rules::kMainsFrequencies), std::end(rules::kMainsFrequencies),
+                  wc.mains_hertz) == std::end(rules::kMainsFrequencies)) {
+        problems.push_back("the mains frequency must be 50 or 60 Hz");
     }
-    design.c1.rated_vac = x2.value_or(0);
-    design.c1.zener_current_max =
-        DeliveredCurrent(design, in.MainsVoltageMax, c1_microfarads) - in.LoadCurrentMin;
-    design.c1.load_current_available =
-        DeliveredCurrent(design, in.MainsVoltageMin, c1_microfarads) - in.ZenerCurrentMin;
-    const double c1_farads = c1_microfarads * 1e-6;
+    if (!(wc.c1_tolerance >= 0 && wc.c1_life_loss >= 0 &&
+          wc.c1_tolerance + wc.c1_life_loss < 0.5)) {
+        problems.push_back("C1's tolerance and loss over life must be at least 0 % and "
+                           "together below 50 %");
+    }
+}
 
-    // The bleeder: R·C1 must bring the peak down to the residual voltage in
-    // the discharge time.
+// The zener voltage of the E24 series nearest the output, if any series
+// offers it.
+std::optional<double> NearestStandardZener(double volts) {
+    std::optional<double> best;
+    for (const ZenerSeries& series : ZenerCatalogue()) {
+        for (const ZenerPart& part : series.parts) {
+            if (!best || std::abs(part.volts - volts) < std::abs(*best - volts)) {
+                best = part.volts;
+            }
+        }
+    }
+    return best;
+}
+
+const ZenerPart* PartOf(const ZenerSeries& series, double volts) {
+    for (const ZenerPart& part : series.parts) {
+        if (part.volts == volts) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
+
+// The zener's voltage at current ma, at offset (−1 bottom, +1 top) of its
+// tolerance, along its datasheet slope.
+double ZenerVolts(const ZenerSeries& series, const ZenerPart& part, int offset, double ma) {
+    return part.volts * (1 + offset * series.tolerance) + (ma - part.test_ma) / 1000 * part.slope_ohms;
+}
+
+void ChooseC1(Design& design, double c1_microfarads) {
+    const WorstCase& wc = design.worst_case;
+    DropperCapacitor& c1 = design.c1;
+    c1.microfarads = c1_microfarads;
+    c1.weak_microfarads = c1_microfarads * (1 - wc.c1_tolerance - wc.c1_life_loss);
+    c1.strong_microfarads = c1_microfarads * (1 + wc.c1_tolerance);
+    c1.safety_class = wc.installation == Installation::FixedWiring ? "X1" : "X2";
+    const auto rated =
+        SmallestRatingAtLeast(design.inputs.MainsVoltageMax, SafetyClassVoltages(wc.installation));
+    if (!rated) {
+        design.problems.push_back(std::string("no common ") + c1.safety_class + " class covers " +
+                                  Figure(design.inputs.MainsVoltageMax, design.separator) +
+                                  " VAC");
+    }
+    c1.rated_vac = rated.value_or(0);
+}
+
+void ChooseZener(Design& design) {
+    const SupplyInputs& in = design.inputs;
+    Zener& zener = design.zener;
+    zener = {};
+    const auto volts = NearestStandardZener(in.OutputVoltage);
+    if (!volts || std::abs(*volts - in.OutputVoltage) > in.OutputVoltage * rules::kZenerNearest) {
+        design.problems.push_back("no listed zener voltage lies within " +
+                                  Figure(rules::kZenerNearest * 100, design.separator) +
+                                  " % of the output voltage");
+        return;
+    }
+    zener.volts = *volts;
+    const ZenerSeries* largest = nullptr;
+    for (const ZenerSeries& series : ZenerCatalogue()) {
+        const ZenerPart* part = PartOf(series, zener.volts);
+        if (part == nullptr) {
+            continue;
+        }
+        largest = &series;
+        // The strong corner: the zener at the bottom of its tolerance lets C1
+        // deliver the most current.
+        const double low = ZenerVolts(series, *part, -1, part->test_ma);
+        const double delivered =
+            DeliveredCurrent(design, in.MainsVoltageMax, design.c1.strong_microfarads, low);
+        const double with_load = std::max(delivered - in.LoadCurrentMin, 0.0);
+        const double watts = with_load / 1000 * ZenerVolts(series, *part, -1, with_load);
+        const double no_load = delivered / 1000 * ZenerVolts(series, *part, -1, delivered);
+        if (watts * rules::kPowerMargin > series.rated_watts) {
+            continue;
+        }
+        zener.series = &series;
+        zener.part = part;
+        zener.rated_watts = series.rated_watts;
+        zener.low_volts = low;
+        zener.high_volts = ZenerVolts(series, *part, +1, part->test_ma);
+        zener.worst_watts = watts;
+        zener.no_load_watts = no_load;
+        zener.survives_no_load = no_load <= series.rated_watts;
+        const double half_rating_ma = series.rated_watts / rules::kPowerMargin / zener.volts * 1000;
+        zener.window_low = ZenerVolts(series, *part, -1, in.ZenerCurrentMin);
+        zener.window_high = ZenerVolts(series, *part, +1, half_rating_ma);
+        design.c1.zener_current_max = with_load;
+        return;
+    }
+    if (largest == nullptr) {
+        design.problems.push_back("no listed zener series offers " +
+                                  Figure(zener.volts, design.separator) + " V");
+        return;
+    }
+    design.needs_shunt_regulator = true;
+    design.problems.push_back(
+        "the zener would dissipate more than half of " +
+        Figure(largest->rated_watts, design.separator) +
+        " W, the largest listed series: use a shunt regulator (a TL431 driving a transistor) "
+        "instead of a zener");
+}
+
+void ChooseBleeder(Design& design) {
+    const SupplyInputs& in = design.inputs;
     Bleeder& bleeder = design.bleeder;
     bleeder = {};
-    bleeder.exempt = c1_microfarads <= kExemptMicrofarads * (1 + 1e-9);
-    bleeder.largest_ohms = kDischargeSeconds / (c1_farads * std::log(peak / kResidualVolts));
+    const double peak = std::numbers::sqrt2 * in.MainsVoltageMax;
+    const double c1_farads = design.c1.strong_microfarads * 1e-6;
+    bleeder.exempt = design.c1.microfarads <= rules::kExemptMicrofarads * (1 + 1e-9);
+    // C1 at plus tolerance and the chain at plus tolerance must still
+    // discharge in time.
+    bleeder.largest_ohms =
+        rules::kDischargeSeconds / (c1_farads * std::log(peak / rules::kResidualVolts));
     bleeder.peak_volts = peak;
-    for (int count = 1; count <= 8; ++count) {
-        const auto each = LargestAtMost(bleeder.largest_ohms / count, Series::E12);
+    bleeder.surge_volts = std::max(peak, design.varistor.clamp_volts);
+    for (int count = 1; count <= rules::kMostBleederParts && bleeder.count == 0; ++count) {
+        const auto each =
+            LargestAtMost(bleeder.largest_ohms / (1 + rules::kResistorTolerance) / count,
+                          Series::E12);
         if (!each) {
             break;
         }
         const double total = *each * count;
         const double watts = in.MainsVoltageMax * in.MainsVoltageMax / total;
-        if (peak / count <= kBleederPartVolts &&
-            watts / count * kPowerMargin <= kBleederPartWatts) {
-            bleeder.count = count;
-            bleeder.each_ohms = *each;
-            bleeder.total_ohms = total;
-            bleeder.watts = watts;
-            bleeder.residual_volts = peak * std::exp(-kDischargeSeconds / (total * c1_farads));
-            break;
+        for (const rules::ResistorClass& part : rules::kBleederClasses) {
+            if (bleeder.surge_volts / count <= part.volts &&
+                watts / count * rules::kPowerMargin <= part.watts) {
+                bleeder.count = count;
+                bleeder.each_ohms = *each;
+                bleeder.total_ohms = total;
+                bleeder.part_watts = part.watts;
+                bleeder.part_volts = part.volts;
+                bleeder.watts = watts;
+                bleeder.residual_volts =
+                    peak * std::exp(-rules::kDischargeSeconds /
+                                    (total * (1 + rules::kResistorTolerance) * c1_farads));
+                break;
+            }
         }
     }
     if (bleeder.count == 0) {
-        problems.push_back("no chain of up to 8 standard 0.25 W resistors can be the bleeder");
+        const auto& largest = std::end(rules::kBleederClasses)[-1];
+        design.problems.push_back("no chain of up to " + std::to_string(rules::kMostBleederParts) +
+                                  " standard resistors of up to " +
+                                  Figure(largest.watts, design.separator) +
+                                  " W can be the bleeder");
     }
+}
 
-    // The surge resistor limits the switch-on current at the peak into a
-    // discharged C1.
-    const double c1_rms = omega * c1_farads * in.MainsVoltageMax;  // A
+void ChooseVaristor(Design& design) {
+    const double needed = design.inputs.MainsVoltageMax * rules::kVaristorMargin;
+    for (const rules::VaristorClass& varistor : rules::kVaristors) {
+        if (varistor.vac >= needed) {
+            design.varistor = {varistor.vac, varistor.clamp_volts, varistor.part};
+            return;
+        }
+    }
+    design.varistor = {};
+    design.problems.push_back("no listed varistor class covers " +
+                              Figure(design.inputs.MainsVoltageMax, design.separator) + " VAC");
+}
+
+void ChooseSurgeResistor(Design& design, double c1_rms_amps) {
+    const SupplyInputs& in = design.inputs;
     SurgeResistor& surge = design.surge;
     surge = {};
-    if (const auto ohms = SmallestAtLeast(peak / kSwitchOnPeakLimitAmps, Series::E12)) {
-        surge.ohms = *ohms;
-        surge.switch_on_peak_amps = peak / *ohms;
-        surge.watts = c1_rms * c1_rms * *ohms;
-        surge.pulse_joules = 0.5 * c1_farads * peak * peak;
-        const auto rated = SmallestRatingAtLeast(surge.watts * kPowerMargin, kResistorPowers);
-        if (!rated) {
-            problems.push_back(
-                "the surge resistor dissipates more than a 10 W resistor can take with margin");
-        }
-        surge.rated_watts = rated.value_or(0);
-    } else {
-        problems.push_back("no standard surge resistor fits");
+    const double peak = std::numbers::sqrt2 * in.MainsVoltageMax;
+    const double c1_farads = design.c1.strong_microfarads * 1e-6;
+    surge.i2t_limit = rules::kDiodeSurgeI2t / rules::kSwitchOnI2tMargin;
+    // Switching on at the peak into a discharged C1 and C2: the current
+    // Ipk = Upk/R decays with τ = R·C1, an I²t of Ipk²·τ/2 = Upk²·C1/(2R).
+    const double by_peak = peak / rules::kDiodeSurgeAmps;
+    const double by_i2t = peak * peak * c1_farads / (2 * surge.i2t_limit);
+    const auto ohms = SmallestAtLeast(std::max(by_peak, by_i2t), Series::E12);
+    if (!ohms) {
+        design.problems.push_back("no standard surge resistor fits");
+        return;
     }
+    surge.ohms = *ohms;
+    surge.switch_on_peak_amps = peak / *ohms;
+    surge.tau_seconds = *ohms * c1_farads;
+    surge.i2t = surge.switch_on_peak_amps * surge.switch_on_peak_amps * surge.tau_seconds / 2;
+    surge.pulse_peak_watts = peak * peak / *ohms;
+    surge.pulse_joules = 0.5 * c1_farads * peak * peak;
+    surge.pulse_volts = std::max(peak, design.varistor.clamp_volts);
+    surge.watts = c1_rms_amps * c1_rms_amps * *ohms;
+    // The larger of the steady need and the pulse's energy against the
+    // resistor's short-time overload capability.
+    const double needed = std::max(surge.watts * rules::kPowerMargin,
+                                   surge.pulse_joules * rules::kPowerMargin /
+                                       rules::kOverloadJoulesPerWatt);
+    const auto rated = SmallestRatingAtLeast(needed, rules::kSurgeResistorWatts);
+    if (!rated) {
+        design.problems.push_back("the surge resistor needs more than " +
+                                  Figure(std::end(rules::kSurgeResistorWatts)[-1],
+                                         design.separator) +
+                                  " W, the largest pulse-rated type listed");
+    }
+    surge.rated_watts = rated.value_or(0);
+}
 
-    const auto fuse = SmallestRatingAtLeast(c1_rms * kFuseMargin, kFuseCurrents);
+}  // namespace
+
+double DeliveredCurrent(const Design& design, double mains_volts, double c1_microfarads,
+                        double zener_volts) {
+    const Factors factors = FactorsFor(design.scheme);
+    return (mains_volts - factors.voltage * zener_volts) * c1_microfarads / factors.current *
+           design.worst_case.mains_hertz / rules::kCalculationHertz;
+}
+
+void ChooseParts(Design& design, double c1_microfarads, double c2_microfarads) {
+    const SupplyInputs& in = design.inputs;
+    auto& problems = design.problems;
+    const char sep = design.separator;
+    const double hertz = design.worst_case.mains_hertz;
+
+    ChooseC1(design, c1_microfarads);
+    ChooseZener(design);
+    if (design.zener.part == nullptr) {
+        return;
+    }
+    design.c1.load_current_available =
+        DeliveredCurrent(design, in.MainsVoltageMin, design.c1.weak_microfarads,
+                         design.zener.high_volts) -
+        in.ZenerCurrentMin;
+
+    ChooseVaristor(design);
+    ChooseBleeder(design);
+    const double c1_rms = 2 * std::numbers::pi * hertz * design.c1.strong_microfarads * 1e-6 *
+                          in.MainsVoltageMax;  // A
+    ChooseSurgeResistor(design, c1_rms);
+
+    const auto fuse = SmallestRatingAtLeast(c1_rms * rules::kFuseMargin, rules::kFuseCurrents);
     if (!fuse) {
         problems.push_back("C1's current is beyond the listed fuse ratings");
     }
     design.fuse.amps = fuse.value_or(0);
-    constexpr double kFuseVoltages[] = {250, 300, 400, 500};
-    design.fuse.rated_vac = SmallestRatingAtLeast(in.MainsVoltageMax, kFuseVoltages).value_or(0);
+    design.fuse.rated_vac =
+        SmallestRatingAtLeast(in.MainsVoltageMax, rules::kFuseVoltages).value_or(0);
+    design.fuse.c1_short_amps = design.surge.ohms > 0 ? in.MainsVoltageMax / design.surge.ohms : 0;
 
     // Whatever the load does not take runs through the rectifier anyway, so
     // the diodes carry the whole delivered current.
-    const double delivered_max = DeliveredCurrent(design, in.MainsVoltageMax, c1_microfarads);
+    const double delivered_max = DeliveredCurrent(design, in.MainsVoltageMax,
+                                                  design.c1.strong_microfarads, design.zener.low_volts);
     design.rectifier.count = design.scheme == RectifierScheme::Bridge ? 4 : 2;
-    design.rectifier.steady_reverse_volts = in.OutputVoltage;
+    design.rectifier.steady_reverse_volts = design.zener.high_volts;
     design.rectifier.average_ma_each =
         design.scheme == RectifierScheme::Bridge ? delivered_max / 2 : delivered_max;
-    if (design.rectifier.average_ma_each > kDiodeAmps * 1000 ||
-        surge.switch_on_peak_amps > kDiodeSurgeAmps) {
-        problems.push_back("the current is beyond a 1N4007's ratings");
+    if (design.rectifier.average_ma_each > rules::kDiodeAmps * 1000) {
+        problems.push_back(std::string("the current is beyond a ") + rules::kDiodePart +
+                           "'s rating of " + Figure(rules::kDiodeAmps, sep) + " A");
     }
-
-    design.zener.volts = in.OutputVoltage;
-    design.zener.worst_watts = design.c1.zener_current_max * in.OutputVoltage / 1000;
-    const auto zener_rating =
-        SmallestRatingAtLeast(design.zener.worst_watts * kPowerMargin, kZenerPowers);
-    if (!zener_rating) {
-        problems.push_back("the zener would dissipate more than a 5 W zener can take with margin");
-    }
-    design.zener.rated_watts = zener_rating.value_or(0);
 
     design.c2.microfarads = c2_microfarads;
-    const auto c2_volts =
-        SmallestRatingAtLeast(in.OutputVoltage * kSmoothingVoltageMargin, kElectrolyticVoltages);
+    if (c2_microfarads > rules::kLargestElectrolyticMicrofarads) {
+        problems.push_back("C2 of " + Figure(c2_microfarads, sep) + " µF is beyond " +
+                           Figure(rules::kLargestElectrolyticMicrofarads, sep) +
+                           " µF, the largest practical electrolytic");
+    }
+    const auto c2_volts = SmallestRatingAtLeast(
+        design.zener.window_high * rules::kSmoothingVoltageMargin, rules::kElectrolyticVoltages);
     if (!c2_volts) {
-        problems.push_back("no listed electrolytic voltage covers 1.25 × the output voltage");
+        problems.push_back("no listed electrolytic voltage covers " +
+                           Figure(rules::kSmoothingVoltageMargin, sep) +
+                           " × the output window's top");
     }
     design.c2.rated_volts = c2_volts.value_or(0);
 
     design.mains.c1_rms_ma = c1_rms * 1000;
     design.mains.apparent_va = in.MainsVoltageMax * c1_rms;
     design.mains.no_load_watts =
-        delivered_max * in.OutputVoltage / 1000 + bleeder.watts + surge.watts;
+        design.zener.no_load_watts + design.bleeder.watts + design.surge.watts;
+    design.faults.output_short_ma =
+        DeliveredCurrent(design, in.MainsVoltageMax, design.c1.strong_microfarads, 0);
 }
 
 Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separator,
@@ -202,12 +377,18 @@ Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separato
         *fields[i] = StoreAsDouble(ReadNumber(texts[i], separator));
     }
     design.results = EvaluateSupply(design.inputs, scheme);
+    design.c1.calculated = design.results.DropperCapacitance;
+    design.c2.calculated = design.results.SmoothingCapacitance;
 
     CheckInputs(design);
     if (!design.Buildable()) {
         return design;
     }
-    const auto c1 = SmallestAtLeast(design.results.DropperCapacitance, Series::E12);
+    // The calculated C1 is what the weak corner needs: the nominal value less
+    // its tolerance and its loss over life must not fall below it.
+    const WorstCase& wc = worst_case;
+    const auto c1 = SmallestAtLeast(
+        design.results.DropperCapacitance / (1 - wc.c1_tolerance - wc.c1_life_loss), Series::E12);
     const auto c2 = SmallestAtLeast(design.results.SmoothingCapacitance, Series::E6);
     if (!c1) {
         design.problems.push_back("C1 is beyond the E12 values listed");

@@ -1,24 +1,29 @@
-// Figures as the report prints them: with the calculator's decimal
-// separator, never the C locale's.
+// Figures and sentences as the report prints them: numbers with the
+// calculator's decimal separator, never the C locale's.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace zerval::design {
 
-// value rounded to `significant` digits, trailing zeros dropped:
-// Figure(131.857, ',') -> "132", Figure(0.1375, ',') -> "0,138".
+// value rounded to `significant` digits first, then laid out, trailing zeros
+// dropped: Figure(131.857, ',') -> "132", Figure(0.1375, ',') -> "0,138",
+// Figure(0.00099996, ',') -> "0,001"; below 1E-3 and from 1E15 up in the
+// calculator's exponent form: "1,3E-8".
 std::string Figure(double value, char separator, int significant = 3);
 
-// Resistances with their prefix: 164000 -> "164 kΩ", 39 -> "39 Ω".
+// Resistances with their prefix, chosen after rounding: 164000 -> "164 kΩ",
+// 39 -> "39 Ω", 999999 -> "1 MΩ".
 std::string Ohms(double ohms, char separator);
 
 // The C form of a number, whatever the locale: for decks and scripts.
 std::string PlainNumber(double value);
 
-}  // namespace zerval::design
-
-namespace zerval::design {
+// pattern with "{1}", "{2}", … replaced by the arguments, so that a
+// translation may put them in its own order.
+std::string Fill(std::string_view pattern, std::initializer_list<std::string> args);
 
 // Text safe between tags and inside quoted attributes: & < > " ' escaped.
 std::string EscapeHtml(const std::string& text);

@@ -4,6 +4,8 @@
 #include "plots.h"
 #include "schematic.h"
 #include "sections.h"
+#include "words.h"
+#include "zerval/design/rules.h"
 #include "zerval/design/report.h"
 
 namespace zerval::design {
@@ -24,14 +26,32 @@ constexpr char kStyle[] =
     "figure{margin:8px 0}figure svg{max-width:100%;height:auto}"
     "figcaption{font-size:13px;color:#444}";
 
-void WriteSection(std::ostringstream& out, const Section& section, const char* css_class = "") {
-    out << "<section class='" << css_class << "'>\n<h2>" << EscapeHtml(section.title) << "</h2>\n";
+const char* ClassOf(SectionKind kind) {
+    switch (kind) {
+        case SectionKind::Results:
+            return "results";
+        case SectionKind::Problems:
+            return "problems";
+        case SectionKind::Verdict:
+            return "verdict";
+        case SectionKind::Suggestion:
+            return "suggestion";
+        case SectionKind::Inputs:
+        case SectionKind::Parts:
+        case SectionKind::Simulation:
+            break;
+    }
+    return "";
+}
+
+void WriteSection(std::ostringstream& out, const Section& section) {
+    out << "<section class='" << ClassOf(section.kind) << "'>\n<h2>" << EscapeHtml(section.title)
+        << "</h2>\n";
     if (!section.rows.empty()) {
         out << "<table>\n";
         for (const Row& row : section.rows) {
-            const bool verdict_row = row.rule == "holds" || row.rule.starts_with("DOES NOT HOLD");
             out << "<tr"
-                << (verdict_row ? (row.rule == "holds" ? " class='holds'" : " class='fails'") : "")
+                << (row.holds ? (*row.holds ? " class='holds'" : " class='fails'") : "")
                 << "><th>" << EscapeHtml(row.label) << "</th><td class='value'>"
                 << EscapeHtml(row.value) << "</td><td class='rule'>" << EscapeHtml(row.rule)
                 << "</td></tr>\n";
@@ -49,41 +69,42 @@ void WritePlot(std::ostringstream& out, const Plot& plot, const std::string& cap
         out << "<figure class='plot'>\n"
             << plot.svg << "\n<figcaption>" << EscapeHtml(caption) << "</figcaption></figure>\n";
     } else {
-        out << "<p class='note'>" << EscapeHtml("Plot not made: " + plot.message + ".") << "</p>\n";
+        out << "<p class='note'>" << EscapeHtml(Fill(Tr("Plot not made: {1}."), {plot.message}))
+            << "</p>\n";
     }
 }
 
 void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions& options) {
     const Design& d = report.design;
     const char sep = d.separator;
-    const Simulation& sim = report.simulation;
+    const Simulation& sim = *report.simulation;
     const double ripple = d.inputs.RippleVoltage;
-    out << "<section id='waveforms'>\n<h2>Waveforms over the last cycles</h2>\n";
+    const auto title = [sep](const std::string& name, const Corner& corner) {
+        return Fill(Tr("{1}: {2} V mains, {3} mA load"),
+                    {name, Figure(corner.mains_volts, sep), Figure(corner.load_ma, sep)});
+    };
+    out << "<section id='waveforms'>\n<h2>" << EscapeHtml(Tr("Waveforms over the last cycles"))
+        << "</h2>\n";
     const Corner& weak = sim.weak;
     WritePlot(out,
-              PlotCorner(weak,
-                         "Weak corner: " + Figure(weak.mains_volts, sep) + " V mains, " +
-                             Figure(weak.load_ma, sep) + " mA load",
-                         {weak.out_max - ripple, "output max − permitted ripple"},
-                         {weak.out_max, "output max"},
-                         {d.inputs.ZenerCurrentMin, "smallest zener current"}, "weak-",
+              PlotCorner(weak, title(Tr("Weak corner"), weak),
+                         {weak.out_max - ripple, Tr("output max − permitted ripple")},
+                         {weak.out_max, Tr("output max")},
+                         {d.inputs.ZenerCurrentMin, Tr("smallest zener current")}, "weak-",
                          options.gnuplot, options.time_limit),
-              "Output voltage and zener current at the smallest mains voltage and the largest "
-              "load. Dashed: the permitted ripple below the output's maximum, and the smallest "
-              "zener current.");
+              Tr("Output voltage and zener current at the weak corner. Dashed: the permitted "
+                 "ripple below the output's maximum, and the smallest zener current."));
     const Corner& strong = sim.strong;
-    WritePlot(
-        out,
-        PlotCorner(strong,
-                   "Strong corner: " + Figure(strong.mains_volts, sep) + " V mains, " +
-                       Figure(strong.load_ma, sep) + " mA load",
-                   {strong.out_max - ripple, "output max − permitted ripple"},
-                   {strong.out_max, "output max"},
-                   {d.zener.rated_watts / d.inputs.OutputVoltage * 1000, "rated power / Uout"},
-                   "strong-", options.gnuplot, options.time_limit),
-        "Output voltage and zener current at the largest mains voltage and the smallest "
-        "load. Dashed: the permitted ripple below the output's maximum, and the mean zener "
-        "current at which the zener reaches its rated power.");
+    WritePlot(out,
+              PlotCorner(strong, title(Tr("Strong corner"), strong),
+                         {strong.out_max - ripple, Tr("output max − permitted ripple")},
+                         {strong.out_max, Tr("output max")},
+                         {d.zener.rated_watts / rules::kPowerMargin / d.zener.volts * 1000,
+                          Tr("half the rated power / Uz")},
+                         "strong-", options.gnuplot, options.time_limit),
+              Tr("Output voltage and zener current at the strong corner. Dashed: the permitted "
+                 "ripple below the output's maximum, and the mean zener current at which the "
+                 "zener reaches half its rated power."));
     out << "</section>\n";
 }
 
@@ -92,29 +113,29 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
 std::string RenderHtml(const Report& report, const HtmlOptions& options) {
     const Design& d = report.design;
     std::ostringstream out;
-    const std::string title =
-        "Dropper-capacitor supply, " + SchemeName(d.scheme) + " rectifier: design report";
+    const std::string title = ReportTitle(d);
     out << "<!DOCTYPE html>\n<html lang='en'>\n<head>\n<meta charset='utf-8'>\n"
            // Everything is in this file: nothing may be fetched, nothing run.
            "<meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
            "style-src 'unsafe-inline'; img-src data:\">\n"
            "<meta name='viewport' content='width=device-width, initial-scale=1'>\n<title>"
         << EscapeHtml(title) << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
-        << "<p class='danger' role='alert'>" << EscapeHtml(kIsolationNotice) << "</p>\n"
+        << "<p class='danger' role='alert'>" << EscapeHtml(IsolationNotice()) << "</p>\n"
         << "<h1>" << EscapeHtml(title) << "</h1>\n";
-    const std::vector<Section> sections = DesignSections(d);
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        WriteSection(out, sections[i], i == 1 ? "results" : "");
-        if (i == 1 && d.Buildable()) {
-            out << "<section>\n<h2>Schematic</h2>\n<figure>\n"
-                << SchematicSvg(d) << "<figcaption>" << EscapeHtml(SchemeName(d.scheme))
-                << " rectifier with the parts chosen below</figcaption>\n</figure>\n</section>\n";
+    for (const Section& section : DesignSections(d)) {
+        WriteSection(out, section);
+        if (section.kind == SectionKind::Results && d.Buildable()) {
+            out << "<section>\n<h2>" << EscapeHtml(Tr("Schematic")) << "</h2>\n<figure>\n"
+                << SchematicSvg(d) << "<figcaption>"
+                << EscapeHtml(Fill(Tr("{1} rectifier with the parts chosen below"),
+                                   {SchemeName(d.scheme)}))
+                << "</figcaption>\n</figure>\n</section>\n";
         }
     }
     for (const Section& section : SimulationSections(report)) {
         WriteSection(out, section);
     }
-    if (report.simulation_run && report.simulation.status == Simulation::Status::Done) {
+    if (report.Simulated()) {
         WritePlots(out, report, options);
     }
     out << "</body>\n</html>\n";

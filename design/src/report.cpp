@@ -4,103 +4,134 @@
 #include <utility>
 
 #include "format.h"
+#include "zerval/design/rules.h"
 #include "zerval/design/standard_values.h"
 
 namespace zerval::design {
 namespace {
 
-Circuit CircuitOf(const Design& design) {
-    Circuit circuit;
-    circuit.scheme = design.scheme;
-    circuit.c1_microfarads = design.c1.microfarads;
-    circuit.c2_microfarads = design.c2.microfarads;
-    circuit.surge_ohms = design.surge.ohms;
-    circuit.bleeder_ohms = design.bleeder.total_ohms;
-    circuit.zener_volts = design.inputs.OutputVoltage;
-    circuit.mains_min_volts = design.inputs.MainsVoltageMin;
-    circuit.load_max_ma = design.inputs.LoadCurrentMax;
-    circuit.mains_max_volts = design.inputs.MainsVoltageMax;
-    circuit.load_min_ma = design.inputs.LoadCurrentMin;
-    return circuit;
+ZenerModel ModelAt(const Zener& zener, double volts) {
+    return {volts, zener.part->test_ma, zener.part->slope_ohms};
 }
 
-const Check* Failing(const std::vector<Check>& checks, std::string_view prefix) {
-    for (const Check& check : checks) {
-        if (!check.holds && check.key.starts_with(prefix)) {
-            return &check;
+bool Fails(const std::vector<Check>& checks, std::string_view prefix) {
+    return std::any_of(checks.begin(), checks.end(), [prefix](const Check& check) {
+        return !check.holds && check.key.starts_with(prefix);
+    });
+}
+
+// The next value to try, changing one part: C2 while the ripple fails, C1
+// while the weak corner lacks current. Nothing when neither can help, with
+// the reason.
+struct Step {
+    double c1 = 0, c2 = 0;
+    std::string stop;
+};
+
+Step NextStep(const Design& design, const std::vector<Check>& checks) {
+    Step step{design.c1.microfarads, design.c2.microfarads, ""};
+    const char sep = design.separator;
+    if (Fails(checks, "ripple")) {
+        const auto next = NextAbove(step.c2, Series::E6);
+        if (!next || *next > rules::kLargestElectrolyticMicrofarads) {
+            step.stop = "the ripple still fails with C2 at " + Figure(step.c2, sep) +
+                        " µF, the largest practical electrolytic";
+            return step;
         }
+        step.c2 = *next;
+        return step;
     }
-    return nullptr;
+    if (Fails(checks, "zener_current") || Fails(checks, "window_weak")) {
+        const auto next = NextAbove(step.c1, Series::E12);
+        if (!next) {
+            step.stop = "the E12 series ends above C1 = " + Figure(step.c1, sep) + " µF";
+            return step;
+        }
+        step.c1 = *next;
+        return step;
+    }
+    step.stop = "the zener's power or the output's top is exceeded at the strong corner; a "
+                "larger C1 or C2 does not help";
+    return step;
 }
 
 Suggestion Search(const Report& report, const ReportOptions& options) {
     Suggestion suggestion;
     suggestion.design = report.design;
-    suggestion.simulation = report.simulation;
+    suggestion.simulation = *report.simulation;
     suggestion.checks = report.checks;
-    for (int step = 0; step < options.search_steps; ++step) {
-        double c1 = suggestion.design.c1.microfarads;
-        double c2 = suggestion.design.c2.microfarads;
-        // Too much ripple needs a larger C2, which also keeps the zener
-        // conducting between the pulses; too little zener current once the
-        // ripple holds needs more current, a larger C1.
-        if (Failing(suggestion.checks, "ripple")) {
-            const auto next = NextAbove(c2, Series::E6);
-            if (!next) {
-                break;
-            }
-            c2 = *next;
-        } else if (Failing(suggestion.checks, "zener_current")) {
-            const auto next = NextAbove(c1, Series::E12);
-            if (!next) {
-                break;
-            }
-            c1 = *next;
-        } else {
-            suggestion.message =
-                "the zener's power exceeds its rating; a larger C1 or C2 does not help";
+    for (int tried = 0; tried < options.search_steps; ++tried) {
+        const Step step = NextStep(suggestion.design, suggestion.checks);
+        if (!step.stop.empty()) {
+            suggestion.message = step.stop + " (after " + std::to_string(tried) +
+                                 (tried == 1 ? " value tried)" : " values tried)");
             return suggestion;
         }
         Design next = report.design;
         next.problems.clear();
-        ChooseParts(next, c1, c2);
+        ChooseParts(next, step.c1, step.c2);
         if (!next.Buildable()) {
-            suggestion.message =
-                "with C1 = " + Figure(c1, report.design.separator) + " µF: " + next.problems[0];
+            suggestion.message = "with C1 = " + Figure(step.c1, report.design.separator) +
+                                 " µF and C2 = " + Figure(step.c2, report.design.separator) +
+                                 " µF: " + next.problems[0];
             return suggestion;
         }
-        suggestion.design = next;
-        suggestion.simulation = Simulate(CircuitOf(next), options.simulation);
+        suggestion.design = std::move(next);
+        suggestion.simulation = SimulateCorners(CircuitOf(suggestion.design), options.simulation);
+        suggestion.simulations += suggestion.simulation.runs;
         if (suggestion.simulation.status != Simulation::Status::Done) {
             suggestion.message = "the search stopped: " + suggestion.simulation.message;
             return suggestion;
         }
-        suggestion.checks = Verdict(next, suggestion.simulation);
+        suggestion.checks = ChecksOf(suggestion.design, suggestion.simulation);
         if (AllHold(suggestion.checks)) {
             suggestion.found = true;
             return suggestion;
         }
     }
-    suggestion.message = "no standard value within " + std::to_string(options.search_steps) +
-                         " steps of the series holds";
+    suggestion.message = "none of the " + std::to_string(options.search_steps) +
+                         " values tried holds";
     return suggestion;
 }
 
 }  // namespace
 
-std::vector<Check> Verdict(const Design& design, const Simulation& simulation) {
+Circuit CircuitOf(const Design& design) {
+    const SupplyInputs& in = design.inputs;
+    const Zener& zener = design.zener;
+    Circuit circuit;
+    circuit.scheme = design.scheme;
+    circuit.hertz = design.worst_case.mains_hertz;
+    circuit.c2_microfarads = design.c2.microfarads;
+    circuit.surge_ohms = design.surge.ohms;
+    circuit.bleeder_ohms = design.bleeder.total_ohms;
+    circuit.load_volts = zener.volts;
+    circuit.weak = {in.MainsVoltageMin, design.c1.weak_microfarads, in.LoadCurrentMax,
+                    ModelAt(zener, zener.high_volts)};
+    circuit.strong = {in.MainsVoltageMax, design.c1.strong_microfarads, in.LoadCurrentMin,
+                      ModelAt(zener, zener.low_volts)};
+    circuit.permitted_ripple = in.RippleVoltage;
+    circuit.window_low = zener.window_low;
+    circuit.zener_min_ma = in.ZenerCurrentMin;
+    circuit.bleeder_worst_ohms = design.bleeder.total_ohms * (1 + rules::kResistorTolerance);
+    return circuit;
+}
+
+std::vector<Check> ChecksOf(const Design& design, const Simulation& simulation) {
     const double ripple = design.inputs.RippleVoltage;
+    const double zener_min = design.inputs.ZenerCurrentMin;
+    const double power_limit = design.zener.rated_watts / rules::kPowerMargin;
+    const Corner& weak = simulation.weak;
+    const Corner& strong = simulation.strong;
     return {
-        {"zener_current", "smallest zener current at the smallest mains and largest load",
-         simulation.weak.zener_min_ma >= design.inputs.ZenerCurrentMin,
-         simulation.weak.zener_min_ma, design.inputs.ZenerCurrentMin, "mA", true},
-        {"ripple_weak", "ripple at the smallest mains and largest load",
-         simulation.weak.ripple <= ripple, simulation.weak.ripple, ripple, "V", false},
-        {"ripple_strong", "ripple at the largest mains and smallest load",
-         simulation.strong.ripple <= ripple, simulation.strong.ripple, ripple, "V", false},
-        {"zener_power", "zener power at the largest mains and smallest load",
-         simulation.strong.zener_watts <= design.zener.rated_watts, simulation.strong.zener_watts,
-         design.zener.rated_watts, "W", false},
+        {"zener_current", weak.zener_mean_ma >= zener_min, weak.zener_mean_ma, zener_min, true},
+        {"ripple_weak", weak.ripple <= ripple, weak.ripple, ripple, false},
+        {"ripple_strong", strong.ripple <= ripple, strong.ripple, ripple, false},
+        {"window_weak", weak.out_min >= design.zener.window_low, weak.out_min,
+         design.zener.window_low, true},
+        {"window_strong", strong.out_max <= design.zener.window_high, strong.out_max,
+         design.zener.window_high, false},
+        {"zener_power", strong.zener_watts <= power_limit, strong.zener_watts, power_limit, false},
     };
 }
 
@@ -119,12 +150,11 @@ Report BuildReport(Design design, const ReportOptions& options) {
     if (!report.design.Buildable() || !options.simulate) {
         return report;
     }
-    report.simulation_run = true;
     report.simulation = Simulate(CircuitOf(report.design), options.simulation);
-    if (report.simulation.status != Simulation::Status::Done) {
+    if (!report.Simulated()) {
         return report;
     }
-    report.checks = Verdict(report.design, report.simulation);
+    report.checks = ChecksOf(report.design, *report.simulation);
     if (!AllHold(report.checks)) {
         report.suggestion = Search(report, options);
     }

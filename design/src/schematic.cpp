@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "format.h"
+#include "words.h"
 
 namespace zerval::design {
 namespace {
@@ -106,7 +107,7 @@ void DrawMainsSide(Drawing& d, const Design& design) {
     d.Wire(40, kBottom, kJoin, kBottom);
     d.Wire(40, kTop, 40, kBottom);
     d.Source(40, (kTop + kBottom) / 2);
-    d.Label(66, (kTop + kBottom) / 2 - 4, "mains");
+    d.Label(66, (kTop + kBottom) / 2 - 4, Tr("mains"));
     d.Label(66, (kTop + kBottom) / 2 + 12,
             Figure(design.inputs.MainsVoltageMin, sep) + "…" +
                 Figure(design.inputs.MainsVoltageMax, sep) + " V");
@@ -121,7 +122,9 @@ void DrawMainsSide(Drawing& d, const Design& design) {
     d.Dot(160, kTop);
     d.Dot(240, kTop);
     d.Label(200, kTop - 36, "C1 " + Figure(design.c1.microfarads, sep) + " µF", "middle");
-    d.Label(200, kTop - 20, "X2 " + Figure(design.c1.rated_vac, sep) + " VAC", "middle");
+    d.Label(200, kTop - 20,
+            std::string(design.c1.safety_class) + " " + Figure(design.c1.rated_vac, sep) + " VAC",
+            "middle");
     d.Label(
         200, kTop + 70,
         "R1 " + std::to_string(design.bleeder.count) + " × " + Ohms(design.bleeder.each_ohms, sep),
@@ -131,7 +134,7 @@ void DrawMainsSide(Drawing& d, const Design& design) {
         300, kTop - 14,
         "R2 " + Ohms(design.surge.ohms, sep) + " " + Figure(design.surge.rated_watts, sep) + " W",
         "middle");
-    d.Label(300, kTop + 26, "flameproof", "middle");
+    d.Label(300, kTop + 26, Tr("fusible"), "middle");
 }
 
 // C2, the zener and the load between the output rails.
@@ -150,11 +153,11 @@ void DrawOutputSide(Drawing& d, const Design& design, int plus, int minus) {
     d.Label(582, mid + 10, Figure(design.c2.microfarads, sep) + " µF");
     d.Label(582, mid + 26, Figure(design.c2.rated_volts, sep) + " V");
     d.DiodeUp(660, mid, true);
-    d.Label(678, mid - 6, "VD " + Figure(design.zener.volts, sep, 6) + " V");
+    d.Label(678, mid - 6, std::string("VD ") + design.zener.part->part);
     d.Label(678, mid + 10, Figure(design.zener.rated_watts, sep) + " W");
     d.ResistorV(760, mid);
-    d.Label(748, mid + 44, "load", "end");
-    d.Label(790, plus + 5, "+" + Figure(design.inputs.OutputVoltage, sep, 6) + " V");
+    d.Label(748, mid + 44, Tr("load"), "end");
+    d.Label(790, plus + 5, "+" + Figure(design.zener.volts, sep, 6) + " V");
     d.Label(790, minus + 5, "0 V");
 }
 

@@ -5,22 +5,25 @@
 #include <span>
 
 #include "format.h"
-#include "zerval/design/standard_values.h"
+#include "words.h"
+#include "zerval/design/rules.h"
 
 namespace zerval::design {
 namespace {
 
+// Figures of one report, all with its decimal separator.
 class Writer {
   public:
     explicit Writer(char separator) : separator_(separator) {}
-    std::string F(double value, int significant = 3) const {
-        return Figure(value, separator_, significant);
+    std::string Figure(double value, int significant = 3) const {
+        return design::Figure(value, separator_, significant);
     }
-    std::string R(double ohms) const { return Ohms(ohms, separator_); }
+    std::string Resistance(double ohms) const { return Ohms(ohms, separator_); }
+    std::string Percent(double share) const { return Figure(share * 100) + " %"; }
     std::string List(std::span<const double> values, const char* unit) const {
         std::string text;
         for (double value : values) {
-            text += (text.empty() ? "" : ", ") + F(value);
+            text += (text.empty() ? "" : ", ") + Figure(value);
         }
         return text + " " + unit;
     }
@@ -29,258 +32,610 @@ class Writer {
     char separator_;
 };
 
-std::string Verdict(const Check& check, const Writer& w) {
-    if (check.holds) {
-        return "holds";
-    }
-    const double by = std::abs(check.value - check.limit);
-    return std::string("DOES NOT HOLD: ") + (check.at_least ? "short by " : "over by ") + w.F(by) +
-           " " + check.unit;
+std::string Holds(bool holds) {
+    return holds ? Tr("condition met") : Tr("condition NOT met");
 }
 
-Section CornerSection(const std::string& title, const Corner& corner, const Design& design,
-                      double c1_microfarads, const Writer& w) {
-    const double hand_rms =
-        2 * std::numbers::pi * kMainsHertz * c1_microfarads * 1e-6 * corner.mains_volts * 1000;
-    const double hand_zener =
-        DeliveredCurrent(design, corner.mains_volts, c1_microfarads) - corner.load_ma;
-    Section section{
-        title + ": " + w.F(corner.mains_volts) + " V mains, " + w.F(corner.load_ma) + " mA load",
-        {},
-        ""};
+Row ConditionRow(std::string label, std::string value, std::string rule, bool holds) {
+    return {std::move(label), std::move(value), std::move(rule) + " — " + Holds(holds), holds};
+}
+
+std::string CornerTitle(const std::string& name, const Corner& corner, const Writer& w) {
+    return Fill(Tr("{1}: {2} V mains, {3} mA load, C1 {4} µF"),
+                {name, w.Figure(corner.mains_volts), w.Figure(corner.load_ma),
+                 w.Figure(corner.c1_microfarads)});
+}
+
+Section CornerSection(const std::string& name, const Corner& corner, const Design& design,
+                      const Writer& w) {
+    Section section{SectionKind::Simulation, CornerTitle(name, corner, w), {}, ""};
     auto& rows = section.rows;
-    rows.push_back({"Output voltage, mean", w.F(corner.out_mean, 4) + " V",
-                    "min " + w.F(corner.out_min, 4) + " V, max " + w.F(corner.out_max, 4) + " V"});
-    rows.push_back({"Ripple, peak to peak", w.F(corner.ripple) + " V",
-                    "permitted " + w.F(design.inputs.RippleVoltage) + " V"});
-    rows.push_back({"Zener current, min / mean / max",
-                    w.F(corner.zener_min_ma) + " / " + w.F(corner.zener_mean_ma) + " / " +
-                        w.F(corner.zener_max_ma) + " mA",
-                    "hand estimate of the mean: " + w.F(std::max(hand_zener, 0.0)) + " mA"});
-    rows.push_back({"Zener power, mean", w.F(corner.zener_watts) + " W",
-                    "rating " + w.F(design.zener.rated_watts) + " W"});
-    rows.push_back({"C1 current, RMS", w.F(corner.c1_rms_ma) + " mA",
-                    "hand estimate 2π·f·C1·U: " + w.F(hand_rms) + " mA"});
-    rows.push_back({"Output drift over the last 5 cycles", w.F(corner.drift_volts) + " V",
-                    "mean of the last 5 cycles against the 5 before"});
+    rows.push_back({Tr("Output voltage, mean"), w.Figure(corner.out_mean, 4) + " V",
+                    Fill(Tr("min {1} V, max {2} V; window {3} … {4} V"),
+                         {w.Figure(corner.out_min, 4), w.Figure(corner.out_max, 4),
+                          w.Figure(design.zener.window_low, 4),
+                          w.Figure(design.zener.window_high, 4)}),
+                    {}});
+    rows.push_back({Tr("Ripple, peak to peak"), w.Figure(corner.ripple) + " V",
+                    Fill(Tr("permitted {1} V"), {w.Figure(design.inputs.RippleVoltage)}),
+                    {}});
+    rows.push_back(
+        {Tr("Zener current, mean over whole cycles"), w.Figure(corner.zener_mean_ma) + " mA",
+         Fill(Tr("for information: instantaneous min {1} mA, max {2} mA; below {3} mA for {4} of "
+                 "each cycle"),
+              {w.Figure(corner.zener_min_ma), w.Figure(corner.zener_max_ma),
+               w.Figure(design.inputs.ZenerCurrentMin), w.Percent(corner.below_minimum_share)}),
+         {}});
+    rows.push_back({Tr("Zener power, mean"), w.Figure(corner.zener_watts) + " W",
+                    Fill(Tr("rating {1} W"), {w.Figure(design.zener.rated_watts)}),
+                    {}});
+    rows.push_back({Tr("C1 current, RMS"), w.Figure(corner.c1_rms_ma) + " mA", "", {}});
+    rows.push_back(
+        {Tr("Settled"),
+         corner.settled ? Tr("yes") : Tr("NO"),
+         Fill(corner.settled
+                  ? Tr("simulated {1} s; the mean output of the last {2} cycles moved {3} V against "
+                       "the {2} before")
+                  : Tr("still drifting after {1} s, the longest run: the mean output of the last "
+                       "{2} cycles moved {3} V against the {2} before; the figures are not final"),
+              {w.Figure(corner.simulated_seconds), std::to_string(rules::kMeasuredCycles),
+               w.Figure(corner.drift_volts)}),
+         {}});
     return section;
 }
 
-Section Checks(const std::string& title, const std::vector<Check>& checks, const Writer& w) {
-    Section section{title, {}, ""};
-    for (const Check& check : checks) {
-        section.rows.push_back({check.what,
-                                w.F(check.value) + " " + check.unit +
-                                    (check.at_least ? " ≥ " : " ≤ ") + w.F(check.limit) + " " +
-                                    check.unit + "?",
-                                Verdict(check, w)});
+Section InputsSection(const Design& d, const Writer& w) {
+    const SupplyInputs& in = d.inputs;
+    const WorstCase& wc = d.worst_case;
+    return {SectionKind::Inputs,
+            Fill(Tr("Inputs ({1} rectifier)"), {SchemeName(d.scheme)}),
+            {
+                {Tr("Output voltage, Uout"), w.Figure(in.OutputVoltage, 6) + " V", "", {}},
+                {Tr("Load current, largest / smallest"),
+                 w.Figure(in.LoadCurrentMax, 6) + " / " + w.Figure(in.LoadCurrentMin, 6) + " mA",
+                 "",
+                 {}},
+                {Tr("Mains voltage, largest / smallest"),
+                 w.Figure(in.MainsVoltageMax, 6) + " / " + w.Figure(in.MainsVoltageMin, 6) + " V",
+                 Tr("RMS"),
+                 {}},
+                {Tr("Smallest zener current"), w.Figure(in.ZenerCurrentMin, 6) + " mA", "", {}},
+                {Tr("Permitted ripple, peak to peak"), w.Figure(in.RippleVoltage, 6) + " V", "", {}},
+                {Tr("Mains frequency"), w.Figure(wc.mains_hertz) + " Hz",
+                 Fill(Tr("the calculated results assume {1} Hz"),
+                      {w.Figure(rules::kCalculationHertz)}),
+                 {}},
+                {Tr("C1 tolerance"), "±" + w.Percent(wc.c1_tolerance), "", {}},
+                {Tr("C1 loss over its life"), w.Percent(wc.c1_life_loss),
+                 Tr("film capacitors in dropper service lose capacitance for years"),
+                 {}},
+                {Tr("Installation"),
+                 wc.installation == Installation::FixedWiring
+                     ? Tr("fixed wiring (overvoltage category III)")
+                     : Tr("plug-in appliance (overvoltage category II)"),
+                 wc.installation == Installation::FixedWiring ? Tr("C1 of class X1")
+                                                              : Tr("C1 of class X2"),
+                 {}},
+                {Tr("Resistor tolerance assumed"), "±" + w.Percent(rules::kResistorTolerance), "",
+                 {}},
+            },
+            ""};
+}
+
+Section ResultsSection(const Design& d, const Writer& w) {
+    Section section{SectionKind::Results,
+                    Tr("Results of the calculation"),
+                    {
+                        {Tr("C1, dropper capacitor"), d.result_texts[0] + " µF", "", {}},
+                        {Tr("Largest zener current"), d.result_texts[1] + " mA", "", {}},
+                        {Tr("C2, smoothing capacitor"), d.result_texts[2] + " µF", "", {}},
+                    },
+                    Fill(Tr("Calculated for {1} Hz mains."), {w.Figure(rules::kCalculationHertz)})};
+    if (d.worst_case.mains_hertz != rules::kCalculationHertz) {
+        section.note +=
+            " " + Fill(Tr("At {1} Hz the same C1 passes {2} × the current: the parts below are "
+                          "rated, and the circuit simulated, at {1} Hz."),
+                       {w.Figure(d.worst_case.mains_hertz),
+                        w.Figure(d.worst_case.mains_hertz / rules::kCalculationHertz)});
     }
     return section;
+}
+
+Section C1Section(const Design& d, const Writer& w) {
+    const WorstCase& wc = d.worst_case;
+    const bool x1 = wc.installation == Installation::FixedWiring;
+    return {
+        SectionKind::Parts,
+        Tr("C1, dropper capacitor"),
+        {
+            {Tr("Value"),
+             Fill(Tr("{1} µF (calculated {2} µF)"),
+                  {w.Figure(d.c1.microfarads), w.Figure(d.c1.calculated, 4)}),
+             Fill(Tr("the smallest E12 value that, less its tolerance ({1}) and its loss over "
+                     "life ({2}), is not below the calculated C1"),
+                  {w.Percent(wc.c1_tolerance), w.Percent(wc.c1_life_loss)}),
+             d.c1.weak_microfarads >= d.c1.calculated * (1 - 1e-9)},
+            {Tr("At the weak / strong corner"),
+             w.Figure(d.c1.weak_microfarads) + " / " + w.Figure(d.c1.strong_microfarads) + " µF",
+             Tr("nominal less tolerance and loss / nominal plus tolerance"),
+             {}},
+            {Tr("Type"),
+             Fill(Tr("class {1} film, {2} VAC"), {d.c1.safety_class, w.Figure(d.c1.rated_vac)}),
+             Fill(x1 ? Tr("X1 (IEC 60384-14, 4 kV impulse) for fixed wiring, the smallest of {1} "
+                          "not below the largest mains voltage; a type rated for series "
+                          "connection across the mains; never an ordinary DC film or ceramic part")
+                     : Tr("X2 (IEC 60384-14, 2,5 kV impulse) for a plug-in appliance, the smallest "
+                          "of {1} not below the largest mains voltage; a type rated for series "
+                          "connection across the mains or for high humidity; never an ordinary "
+                          "DC film or ceramic part"),
+                  {w.List(x1 ? std::span<const double>(rules::kX1RatedVoltages)
+                             : std::span<const double>(rules::kX2RatedVoltages),
+                          "VAC")}),
+             {}},
+            {Tr("Largest zener current, strong corner"), w.Figure(d.c1.zener_current_max) + " mA",
+             Tr("by the calculator's formula at the largest mains with C1 at plus tolerance, the "
+                "zener at the bottom of its tolerance, less the smallest load"),
+             {}},
+            {Tr("Load current available, weak corner"),
+             w.Figure(d.c1.load_current_available) + " mA",
+             Tr("by the calculator's formula at the smallest mains with C1 less tolerance and "
+                "loss, the zener at the top of its tolerance, less the smallest zener current"),
+             {}},
+        },
+        ""};
+}
+
+Section ZenerSection(const Design& d, const Writer& w) {
+    const Zener& z = d.zener;
+    Section section{
+        SectionKind::Parts,
+        Tr("Zener"),
+        {
+            {Tr("Part"),
+             Fill(Tr("{1}, {2} V ±{3}, {4} W"),
+                  {z.part->part, w.Figure(z.volts), w.Percent(z.series->tolerance),
+                   w.Figure(z.rated_watts)}),
+             Fill(Tr("the E24 voltage nearest the output; the series ({1}) of the smallest rating "
+                     "at least {2} × the power at the strong corner"),
+                  {z.series->name, w.Figure(rules::kPowerMargin)}),
+             {}},
+            {Tr("Datasheet model"),
+             Fill(Tr("Izt {1} mA, Zzt {2} Ω"),
+                  {w.Figure(z.part->test_ma), w.Figure(z.part->slope_ohms)}),
+             Fill(Tr("{1} at Izt, with Zzt as its slope; from the {2} datasheet"),
+                  {w.Figure(z.low_volts, 4) + " … " + w.Figure(z.high_volts, 4) + " V",
+                   z.series->datasheet}),
+             {}},
+            {Tr("Power at the strong corner"), w.Figure(z.worst_watts) + " W",
+             Fill(Tr("at most {1} W, half the rating"),
+                  {w.Figure(z.rated_watts / rules::kPowerMargin)}),
+             {}},
+            {Tr("Output window"),
+             w.Figure(z.window_low, 4) + " … " + w.Figure(z.window_high, 4) + " V",
+             Fill(Tr("from the bottom of the tolerance at {1} mA to the top of the tolerance at "
+                     "half the rated power"),
+                  {w.Figure(d.inputs.ZenerCurrentMin)}),
+             {}},
+        },
+        ""};
+    section.rows.push_back(
+        {Tr("Power with the load disconnected"), w.Figure(z.no_load_watts) + " W",
+         z.survives_no_load
+             ? Fill(Tr("within its {1} W rating"), {w.Figure(z.rated_watts)})
+             : Fill(Tr("beyond its {1} W rating: the load must never be disconnected"),
+                    {w.Figure(z.rated_watts)}),
+         z.survives_no_load});
+    return section;
+}
+
+Section BleederSection(const Design& d, const Writer& w) {
+    const Bleeder& b = d.bleeder;
+    std::string exempt;
+    if (b.exempt) {
+        exempt = "; " + Fill(Tr("C1 of {1} µF or less is exempt, the bleeder is fitted anyway"),
+                             {w.Figure(rules::kExemptMicrofarads)});
+    }
+    const bool plug_in = d.worst_case.installation == Installation::PlugIn;
+    return {
+        SectionKind::Parts,
+        Tr("Bleeder across C1"),
+        {
+            {Tr("Resistors"),
+             Fill(Tr("{1} × {2} in series = {3}"),
+                  {std::to_string(b.count), w.Resistance(b.each_ohms), w.Resistance(b.total_ohms)}),
+             Fill(Tr("the largest E12 value with the chain, at plus {1}, ≤ {2} / (C1 at plus "
+                     "tolerance · ln({3} V / {4} V)) = {5}"),
+                  {w.Percent(rules::kResistorTolerance),
+                   w.Figure(rules::kDischargeSeconds) + " s", w.Figure(b.peak_volts),
+                   w.Figure(rules::kResidualVolts), w.Resistance(b.largest_ohms)}),
+             {}},
+            ConditionRow(Fill(Tr("Voltage left {1} s after the plug is pulled at the peak"),
+                           {w.Figure(rules::kDischargeSeconds)}),
+                      w.Figure(b.residual_volts) + " V",
+                      Fill(plug_in ? Tr("at worst tolerance; at most {1} V between the plug's "
+                                        "pins (IEC 60335-1, 22.5)")
+                                   : Tr("at worst tolerance; at most {1} V (IEC 60335-1, 22.5), "
+                                        "kept for fixed wiring too, for whoever opens the "
+                                        "enclosure"),
+                           {w.Figure(rules::kResidualVolts)}) +
+                          exempt,
+                      b.residual_volts <= rules::kResidualVolts),
+            {Tr("Dissipation at the largest mains"),
+             Fill(Tr("{1} W, {2} W each"), {w.Figure(b.watts), w.Figure(b.watts / b.count)}),
+             Fill(Tr("each resistor of the {1} W class, at most 1/{2} of it used"),
+                  {w.Figure(b.part_watts), w.Figure(rules::kPowerMargin)}),
+             {}},
+            {Tr("Voltage rating"),
+             Fill(Tr("{1} V each, {2} V across each"),
+                  {w.Figure(b.part_volts), w.Figure(b.surge_volts / b.count)}),
+             Tr("the larger of the mains peak and the varistor's clamping voltage, shared by the "
+                "chain"),
+             {}},
+        },
+        ""};
+}
+
+Section SurgeSection(const Design& d, const Writer& w) {
+    const SurgeResistor& s = d.surge;
+    return {
+        SectionKind::Parts,
+        Tr("Surge (current-limiting) resistor"),
+        {
+            {Tr("Value"), w.Resistance(s.ohms),
+             Fill(Tr("the smallest E12 value that keeps the switch-on peak within {1} A and its "
+                     "I²t within 1/{2} of the {3}'s {4} A²s ({1} A for {5} ms)"),
+                  {w.Figure(rules::kDiodeSurgeAmps), w.Figure(rules::kSwitchOnI2tMargin),
+                   rules::kDiodePart, w.Figure(rules::kDiodeSurgeI2t),
+                   w.Figure(rules::kDiodeSurgeSeconds * 1000)}),
+             {}},
+            {Tr("Switch-on pulse"),
+             Fill(Tr("{1} A peak, τ = {2} µs, I²t {3} A²s"),
+                  {w.Figure(s.switch_on_peak_amps), w.Figure(s.tau_seconds * 1e6),
+                   w.Figure(s.i2t)}),
+             Tr("at the mains peak into a discharged C1 at plus tolerance: √2·Umax / R, decaying "
+                "with R·C1"),
+             {}},
+            {Tr("Pulse in the resistor"),
+             Fill(Tr("{1} W peak for about {2} µs, {3} J, {4} V"),
+                  {w.Figure(s.pulse_peak_watts), w.Figure(s.tau_seconds * 1e6),
+                   w.Figure(s.pulse_joules), w.Figure(s.pulse_volts)}),
+             Tr("½·C1·(√2·Umax)²; the pulse voltage is the larger of the mains peak and the "
+                "varistor's clamping voltage"),
+             {}},
+            {Tr("Steady dissipation"), w.Figure(s.watts) + " W",
+             Tr("C1's RMS current² × R at the largest mains"),
+             {}},
+            {Tr("Rating"), w.Figure(s.rated_watts) + " W",
+             Fill(Tr("the larger of {1} × the steady dissipation and {1} × the pulse energy "
+                     "against the short-time overload every resistor takes ({2} × its rating "
+                     "for {3} s, IEC 60115-1)"),
+                  {w.Figure(rules::kPowerMargin), w.Figure(6.25), w.Figure(2)}),
+             {}},
+            {Tr("Type"), Tr("fusible wirewound, pulse-rated"),
+             Fill(Tr("rated for pulses of at least {1} V; it opens instead of burning when a part "
+                     "fails short; never an ordinary film resistor"),
+                  {w.Figure(s.pulse_volts)}),
+             {}},
+        },
+        ""};
+}
+
+Section ProtectionSection(const Design& d, const Writer& w) {
+    return {
+        SectionKind::Parts,
+        Tr("Fuse and surge protection"),
+        {
+            {Tr("Fuse"),
+             Fill(Tr("{1} A time-lag, {2} VAC"), {w.Figure(d.fuse.amps), w.Figure(d.fuse.rated_vac)}),
+             Fill(Tr("the next standard rating at least {1} × C1's RMS current at plus tolerance; "
+                     "time-lag to pass the switch-on pulse"),
+                  {w.Figure(rules::kFuseMargin)}),
+             {}},
+            {Tr("Varistor"),
+             Fill(Tr("{1}, {2} VAC class, clamps at about {3} V"),
+                  {d.varistor.part, w.Figure(d.varistor.vac), w.Figure(d.varistor.clamp_volts)}),
+             Fill(Tr("across the line after the fuse; the smallest class at least {1} × the "
+                     "largest mains voltage; clamping voltage at 50 A from its datasheet"),
+                  {w.Figure(rules::kVaristorMargin)}),
+             {}},
+        },
+        ""};
+}
+
+Section OtherPartsSection(const Design& d, const Writer& w) {
+    return {
+        SectionKind::Parts,
+        Tr("Other parts"),
+        {
+            {Tr("Rectifier diodes"),
+             Fill(Tr("{1} × {2} ({3} V, {4} A, {5} A surge)"),
+                  {std::to_string(d.rectifier.count), rules::kDiodePart,
+                   w.Figure(rules::kDiodeReverseVolts), w.Figure(rules::kDiodeAmps),
+                   w.Figure(rules::kDiodeSurgeAmps)}),
+             d.scheme == RectifierScheme::Bridge ? Tr("a bridge of four")
+                                                 : Tr("a series and a shunt diode"),
+             {}},
+            {Tr("Diode stress"),
+             Fill(Tr("reverse {1} V in steady state, {2} mA average each"),
+                  {w.Figure(d.rectifier.steady_reverse_volts), w.Figure(d.rectifier.average_ma_each)}),
+             Tr("the whole current C1 delivers at the strong corner"),
+             {}},
+            {Tr("C2, smoothing capacitor"),
+             Fill(Tr("{1} µF (calculated {2} µF), {3} V electrolytic"),
+                  {w.Figure(d.c2.microfarads), w.Figure(d.c2.calculated, 4),
+                   w.Figure(d.c2.rated_volts)}),
+             Fill(Tr("the smallest E6 value not below the calculated C2; the smallest standard "
+                     "voltage at least {1} × the output window's top"),
+                  {w.Figure(rules::kSmoothingVoltageMargin)}),
+             {}},
+        },
+        ""};
+}
+
+Section MainsSection(const Design& d, const Writer& w) {
+    return {SectionKind::Parts,
+            Tr("Mains side"),
+            {
+                {Tr("C1's RMS current"), w.Figure(d.mains.c1_rms_ma) + " mA",
+                 Fill(Tr("2π·f·C1·Umax at {1} Hz, C1 at plus tolerance"),
+                      {w.Figure(d.worst_case.mains_hertz)}),
+                 {}},
+                {Tr("Apparent power"), w.Figure(d.mains.apparent_va) + " VA",
+                 Tr("Umax × C1's RMS current"),
+                 {}},
+                {Tr("Real power lost with no load"), w.Figure(d.mains.no_load_watts) + " W",
+                 Tr("zener + bleeder + surge resistor at the strong corner"),
+                 {}},
+            },
+            ""};
+}
+
+Section FaultsSection(const Report& report, const Writer& w) {
+    const Design& d = report.design;
+    Section section{SectionKind::Parts, Tr("Faults"), {}, ""};
+    if (report.Simulated()) {
+        section.rows.push_back(
+            {Tr("Zener fails open"),
+             Fill(Tr("C2 reaches {1} V after {2} s"),
+                  {w.Figure(report.simulation->zener_open_volts), w.Figure(rules::kFaultSeconds)}),
+             Fill(Tr("simulated at the strong corner; C2 is rated {1} V: fit a second zener "
+                     "across the output, or a C2 rated for the mains peak, or a fuse that opens"),
+                  {w.Figure(d.c2.rated_volts)}),
+             report.simulation->zener_open_volts <= d.c2.rated_volts});
+    }
+    section.rows.push_back({Tr("Output short"),
+                            Fill(Tr("{1} mA"), {w.Figure(d.faults.output_short_ma)}),
+                            Tr("C1 limits it to about its normal current: harmless"),
+                            {}});
+    const double times = d.fuse.amps > 0 ? d.fuse.c1_short_amps / d.fuse.amps : 0;
+    section.rows.push_back(ConditionRow(
+        Tr("C1 fails short"), Fill(Tr("{1} A"), {w.Figure(d.fuse.c1_short_amps)}),
+        Fill(Tr("the full mains across the surge resistor: {1} × the fuse's rating; the fuse, or "
+                "the fusible surge resistor, must open (a time-lag fuse opens within seconds at "
+                "{2} ×)"),
+             {w.Figure(times), w.Figure(rules::kFuseOpensAt)}),
+        times >= rules::kFuseOpensAt));
+    return section;
+}
+
+std::string CheckLabel(const std::string& key) {
+    if (key == "zener_current") {
+        return Tr("Mean zener current at the weak corner");
+    }
+    if (key == "ripple_weak") {
+        return Tr("Ripple at the weak corner");
+    }
+    if (key == "ripple_strong") {
+        return Tr("Ripple at the strong corner");
+    }
+    if (key == "window_weak") {
+        return Tr("Lowest output at the weak corner");
+    }
+    if (key == "window_strong") {
+        return Tr("Highest output at the strong corner");
+    }
+    return Tr("Zener power at the strong corner");
+}
+
+std::string CheckUnit(const std::string& key) {
+    if (key == "zener_current") {
+        return Tr("mA");
+    }
+    if (key == "zener_power") {
+        return Tr("W");
+    }
+    return Tr("V");
+}
+
+Section ChecksSection(SectionKind kind, std::string title, const std::vector<Check>& checks,
+                      const Writer& w) {
+    Section section{kind, std::move(title), {}, ""};
+    for (const Check& check : checks) {
+        const std::string unit = CheckUnit(check.key);
+        std::string rule = check.holds ? Holds(true)
+                                       : Fill(check.at_least ? Tr("{1}: short by {2} {3}")
+                                                             : Tr("{1}: over by {2} {3}"),
+                                              {Holds(false),
+                                               w.Figure(std::abs(check.value - check.limit)),
+                                               unit});
+        section.rows.push_back({CheckLabel(check.key),
+                                w.Figure(check.value) + " " + unit +
+                                    (check.at_least ? " ≥ " : " ≤ ") + w.Figure(check.limit) +
+                                    " " + unit + "?",
+                                std::move(rule), check.holds});
+    }
+    return section;
+}
+
+std::vector<Section> SuggestionSections(const Report& report, const Writer& w) {
+    const Design& d = report.design;
+    const Suggestion& s = *report.suggestion;
+    if (!s.found) {
+        return {{SectionKind::Suggestion,
+                 Tr("Standard values that hold"),
+                 {},
+                 Fill(Tr("None found: {1}. Simulations run: {2}."),
+                      {s.message, std::to_string(s.simulations)})}};
+    }
+    const Design& n = s.design;
+    Section found = ChecksSection(SectionKind::Suggestion,
+                                  Tr("Standard values that hold, found by simulation"), s.checks, w);
+    std::vector<Row> parts;
+    if (n.c2.microfarads != d.c2.microfarads) {
+        parts.push_back({"C2",
+                         Fill(Tr("{1} µF, {2} V"),
+                              {w.Figure(n.c2.microfarads), w.Figure(n.c2.rated_volts)}),
+                         Fill(Tr("E6, raised from {1} µF for the ripple"),
+                              {w.Figure(d.c2.microfarads)}),
+                         {}});
+    }
+    if (n.c1.microfarads != d.c1.microfarads) {
+        parts.push_back({"C1",
+                         Fill(Tr("{1} µF, class {2} {3} VAC"),
+                              {w.Figure(n.c1.microfarads), n.c1.safety_class,
+                               w.Figure(n.c1.rated_vac)}),
+                         Fill(Tr("E12, raised from {1} µF for the zener current"),
+                              {w.Figure(d.c1.microfarads)}),
+                         {}});
+    }
+    parts.push_back({Tr("Parts chosen again"),
+                     Fill(Tr("zener {1} {2} W; bleeder {3} × {4}; surge resistor {5} {6} W; fuse "
+                             "{7} A"),
+                          {n.zener.part->part, w.Figure(n.zener.rated_watts),
+                           std::to_string(n.bleeder.count), w.Resistance(n.bleeder.each_ohms),
+                           w.Resistance(n.surge.ohms), w.Figure(n.surge.rated_watts),
+                           w.Figure(n.fuse.amps)}),
+                     Tr("by the same rules as above"),
+                     {}});
+    found.rows.insert(found.rows.begin(), parts.begin(), parts.end());
+    found.note = Fill(Tr("This stands beside the calculated results, which are unchanged. "
+                         "Simulations run: {1}."),
+                      {std::to_string(s.simulations)});
+    return {found};
 }
 
 }  // namespace
 
+std::string IsolationNotice() {
+    return Tr("DANGER: this circuit is not isolated from the mains. Every point of it, the output "
+              "included, can carry the full mains voltage. Do not touch it while it is plugged "
+              "in, build it into an insulated enclosure, and connect nothing to its output that a "
+              "person can touch. Work on it only unplugged, and only after C1 has discharged.");
+}
+
 std::string SchemeName(RectifierScheme scheme) {
-    return scheme == RectifierScheme::Bridge ? "bridge" : "half-wave";
+    return scheme == RectifierScheme::Bridge ? Tr("bridge") : Tr("half-wave");
+}
+
+std::string ReportTitle(const Design& design) {
+    return Fill(Tr("Dropper-capacitor supply, {1} rectifier: design report"),
+                {SchemeName(design.scheme)});
 }
 
 std::vector<Section> DesignSections(const Design& d) {
     const Writer w(d.separator);
-    const SupplyInputs& in = d.inputs;
-    std::vector<Section> sections;
-    sections.push_back(
-        {"Inputs (" + SchemeName(d.scheme) + " rectifier)",
-         {
-             {"Output voltage, Uout", w.F(in.OutputVoltage, 6) + " V", ""},
-             {"Load current, largest / smallest",
-              w.F(in.LoadCurrentMax, 6) + " / " + w.F(in.LoadCurrentMin, 6) + " mA", ""},
-             {"Mains voltage, largest / smallest",
-              w.F(in.MainsVoltageMax, 6) + " / " + w.F(in.MainsVoltageMin, 6) + " V",
-              "RMS, " + w.F(kMainsHertz) + " Hz"},
-             {"Smallest zener current", w.F(in.ZenerCurrentMin, 6) + " mA", ""},
-             {"Permitted ripple, peak to peak", w.F(in.RippleVoltage, 6) + " V", ""},
-         },
-         ""});
-    sections.push_back({"Results of the calculation",
-                        {
-                            {"C1, dropper capacitor", d.result_texts[0] + " µF", ""},
-                            {"Largest zener current", d.result_texts[1] + " mA", ""},
-                            {"C2, smoothing capacitor", d.result_texts[2] + " µF", ""},
-                        },
-                        ""});
+    std::vector<Section> sections = {InputsSection(d, w), ResultsSection(d, w)};
     if (!d.Buildable()) {
-        std::string note = "No parts can be chosen for these inputs:";
+        std::string note = Tr("No parts can be chosen for these inputs:");
         for (const std::string& problem : d.problems) {
             note += "\n- " + problem;
         }
-        sections.push_back({"Parts", {}, note});
+        sections.push_back({SectionKind::Problems, Tr("Parts"), {}, note});
         return sections;
     }
-    const double peak = std::numbers::sqrt2 * in.MainsVoltageMax;
-
-    sections.push_back(
-        {"C1, dropper capacitor",
-         {
-             {"Value", w.F(d.c1.microfarads) + " µF",
-              "smallest E12 value not below the calculated C1"},
-             {"Type", "class X2 film, " + w.F(d.c1.rated_vac) + " VAC",
-              "X2 (IEC 60384-14), the smallest of " + w.List(kX2RatedVoltages, "VAC") +
-                  " not below the largest mains voltage; never an ordinary DC film or ceramic "
-                  "part"},
-             {"Largest zener current with this C1", w.F(d.c1.zener_current_max) + " mA",
-              "(Uc max − V·Uout)·C1 / F − Iload min, the calculator's formula and factors"},
-             {"Load current available at the smallest mains",
-              w.F(d.c1.load_current_available) + " mA", "(Uc min − V·Uout)·C1 / F − Iz min"},
-         },
-         ""});
-
-    const Bleeder& b = d.bleeder;
-    sections.push_back(
-        {"Bleeder across C1",
-         {
-             {"Resistors",
-              std::to_string(b.count) + " × " + w.R(b.each_ohms) +
-                  " in series = " + w.R(b.total_ohms),
-              "largest E12 value per resistor with the chain ≤ 1 s / (C1·ln(" + w.F(peak) +
-                  " V / 34 V)) = " + w.R(b.largest_ohms)},
-             {"Voltage left 1 s after the plug is pulled at the peak", w.F(b.residual_volts) + " V",
-              "at most 34 V (IEC 60335-1, 22.5)" +
-                  (b.exempt ? "; C1 of " + w.F(kExemptMicrofarads) +
-                                  " µF or less is exempt, the bleeder is fitted anyway"
-                            : std::string())},
-             {"Dissipation at the largest mains",
-              w.F(b.watts) + " W, " + w.F(b.watts / b.count) + " W each",
-              "Uc max² / R; each resistor " + w.F(kBleederPartWatts) +
-                  " W, at most half of it used"},
-             {"Voltage rating",
-              w.F(kBleederPartVolts) + " V each, " + w.F(peak / b.count) +
-                  " V across each at the peak",
-              "the mains peak shared by the chain; one ordinary resistor takes " +
-                  w.F(kBleederPartVolts) + " V"},
-         },
-         ""});
-
-    const SurgeResistor& s = d.surge;
-    sections.push_back(
-        {"Series (surge) resistor",
-         {
-             {"Value", w.R(s.ohms),
-              "smallest E12 value keeping the switch-on peak √2·Uc max / R within " +
-                  w.F(kSwitchOnPeakLimitAmps) + " A, a third of a 1N4007's 30 A surge rating"},
-             {"Switch-on peak current", w.F(s.switch_on_peak_amps) + " A",
-              "at the mains peak into a discharged C1; C2, also discharged, takes it past the "
-              "zener"},
-             {"Dissipation", w.F(s.watts) + " W", "C1's RMS current² × R at the largest mains"},
-             {"Rating", w.F(s.rated_watts) + " W",
-              "the next standard rating at least twice the dissipation"},
-             {"Switch-on pulse energy", w.F(s.pulse_joules) + " J",
-              "½·C1·(√2·Uc max)²; choose a type rated for this pulse"},
-             {"Type", "flameproof, fusible", "it opens instead of burning when a part fails short"},
-         },
-         ""});
-
-    sections.push_back(
-        {"Other parts",
-         {
-             {"Fuse", w.F(d.fuse.amps) + " A time-lag, " + w.F(d.fuse.rated_vac) + " VAC",
-              "the next standard rating at least twice C1's RMS current; time-lag to pass the "
-              "switch-on pulse"},
-             {"Rectifier diodes",
-              std::to_string(d.rectifier.count) + " × 1N4007 (1000 V, 1 A, 30 A surge)",
-              std::string(d.scheme == RectifierScheme::Bridge ? "a bridge of four"
-                                                              : "a series and a shunt diode") +
-                  "; the reverse rating covers mains transients"},
-             {"Diode stress",
-              "reverse " + w.F(d.rectifier.steady_reverse_volts) + " V in steady state, " +
-                  w.F(d.rectifier.average_ma_each) + " mA average each",
-              "the whole current C1 delivers at the largest mains"},
-             {"Zener", w.F(d.zener.volts, 6) + " V, " + w.F(d.zener.rated_watts) + " W",
-              "its voltage is the output voltage"},
-             {"Zener worst-case power", w.F(d.zener.worst_watts) + " W",
-              "largest zener current with this C1 × Uout; the rating is the smallest of " +
-                  w.List(kZenerPowers, "W") + " at least twice it"},
-             {"C2, smoothing capacitor",
-              w.F(d.c2.microfarads) + " µF, " + w.F(d.c2.rated_volts) + " V electrolytic",
-              "smallest E6 value not below the calculated C2; smallest standard voltage at least " +
-                  w.F(kSmoothingVoltageMargin) + " × Uout"},
-         },
-         ""});
-
-    sections.push_back(
-        {"Mains side",
-         {
-             {"C1's RMS current", w.F(d.mains.c1_rms_ma) + " mA", "2π·f·C1·Uc max"},
-             {"Apparent power", w.F(d.mains.apparent_va) + " VA", "Uc max × C1's RMS current"},
-             {"Real power lost with no load", w.F(d.mains.no_load_watts) + " W",
-              "zener + bleeder + surge resistor at the largest mains"},
-         },
-         ""});
+    sections.push_back(C1Section(d, w));
+    sections.push_back(ZenerSection(d, w));
+    sections.push_back(BleederSection(d, w));
+    sections.push_back(SurgeSection(d, w));
+    sections.push_back(ProtectionSection(d, w));
+    sections.push_back(OtherPartsSection(d, w));
+    sections.push_back(MainsSection(d, w));
     return sections;
 }
 
 std::vector<Section> SimulationSections(const Report& report) {
     const Design& d = report.design;
     const Writer w(d.separator);
-    std::vector<Section> sections;
-    if (!report.simulation_run) {
-        sections.push_back({"Simulation", {}, "Not run: the design has no parts."});
-        return sections;
+    if (!d.Buildable()) {
+        return {{SectionKind::Simulation, Tr("Simulation"), {}, Tr("Not run: the design has no parts.")}};
     }
-    const Simulation& sim = report.simulation;
+    if (!report.simulation) {
+        return {FaultsSection(report, w),
+                {SectionKind::Simulation, Tr("Simulation"), {}, Tr("Not asked for.")}};
+    }
+    const Simulation& sim = *report.simulation;
     if (sim.status != Simulation::Status::Done) {
-        const std::string what = sim.status == Simulation::Status::Missing
-                                     ? "Skipped: "
-                                     : "The simulation gave no figures. ";
-        sections.push_back({"Simulation (ngspice)", {}, what + sim.message});
-        return sections;
+        return {FaultsSection(report, w),
+                {SectionKind::Simulation,
+                 Tr("Simulation (ngspice)"),
+                 {},
+                 (sim.status == Simulation::Status::Missing ? Tr("Skipped: ")
+                                                            : Tr("The simulation gave no figures. ")) +
+                     sim.message}};
     }
-    const std::string models = "ngspice transient, " + w.F(kSimulatedSeconds) +
-                               " s with C2 starting at Uout, steps of at most " +
-                               w.F(kMaxStepSeconds * 1e6) + " µs, figures over the last " +
-                               w.F(kMeasuredSeconds * kMainsHertz) +
-                               " cycles; rectifier diodes of the 1N4007 kind; the zener a diode "
-                               "with breakdown at Uout at " +
-                               w.F(kZenerTestMilliamps) + " mA and " + w.F(kZenerSlopeOhms) +
-                               " Ω slope resistance; the load a resistor Uout / I.";
-    sections.push_back(CornerSection("Weak corner", sim.weak, d, d.c1.microfarads, w));
-    sections.back().note = models;
-    sections.push_back(CornerSection("Strong corner", sim.strong, d, d.c1.microfarads, w));
+    std::vector<Section> sections;
+    Section weak = CornerSection(Tr("Weak corner"), sim.weak, d, w);
+    weak.note = Fill(
+        Tr("ngspice transient simulations, {1} in all, each a separate run: steps of at most "
+           "1/{2} of a cycle, C2 starting at the zener voltage, figures over the last {3} cycles, "
+           "runs lengthened from {4} up to {5} cycles until the output settles. Rectifier diodes "
+           "of the {6} kind; the zener modelled from its datasheet at the edge of its tolerance "
+           "that is worse for the corner; the load a resistor Uz / I."),
+        {std::to_string(sim.runs), w.Figure(rules::kStepsPerCycle),
+         std::to_string(rules::kMeasuredCycles), std::to_string(rules::kFirstRunCycles),
+         std::to_string(rules::kLongestRunCycles), rules::kDiodePart});
+    sections.push_back(std::move(weak));
+    sections.push_back(CornerSection(Tr("Strong corner"), sim.strong, d, w));
+    Section no_load = CornerSection(Tr("Strong corner, load disconnected"), sim.no_load, d, w);
+    const bool survives = sim.no_load.zener_watts <= d.zener.rated_watts;
+    no_load.rows.push_back(ConditionRow(
+        Tr("The zener survives"), w.Figure(sim.no_load.zener_watts) + " W",
+        survives ? Fill(Tr("within its {1} W rating"), {w.Figure(d.zener.rated_watts)})
+                 : Fill(Tr("beyond its {1} W rating: the load must never be disconnected"),
+                        {w.Figure(d.zener.rated_watts)}),
+        survives));
+    sections.push_back(std::move(no_load));
+    const SwitchOn& on = sim.switch_on;
     sections.push_back(
-        {"Switch-on at the mains peak",
-         {{"Peak current", w.F(sim.switch_on_peak_amps) + " A",
-           "hand estimate √2·Uc max / R: " + w.F(d.surge.switch_on_peak_amps) + " A"},
-          {"Zener's largest current in the first " + w.F(kSimulatedSeconds) + " s",
-           w.F(sim.switch_on_zener_peak_ma) + " mA",
-           "C2, discharged, takes the surge until it reaches the zener voltage"}},
+        {SectionKind::Simulation,
+         Tr("Switch-on at the mains peak"),
+         {
+             {Tr("Peak current"), w.Figure(on.peak_amps) + " A",
+              Fill(Tr("estimate √2·Umax / R: {1} A"), {w.Figure(d.surge.switch_on_peak_amps)}),
+              {}},
+             ConditionRow(Tr("I²t over the first half-cycle"), w.Figure(on.i2t) + " A²s",
+                       Fill(Tr("at most {1} A²s, 1/{2} of the diodes' rating"),
+                            {w.Figure(d.surge.i2t_limit), w.Figure(rules::kSwitchOnI2tMargin)}),
+                       on.i2t <= d.surge.i2t_limit),
+             {Tr("Time until the output is within its window"),
+              on.settle_ms >= 0 ? w.Figure(on.settle_ms) + " ms"
+                                : Fill(Tr("not within {1} s"), {w.Figure(on.simulated_seconds)}),
+              Fill(Tr("the output reaches {1} V"), {w.Figure(d.zener.window_low, 4)}),
+              {}},
+             {Tr("Largest zener current after switch-on"), w.Figure(on.zener_peak_ma) + " mA",
+              Fill(Tr("over the {1} s simulated"), {w.Figure(on.simulated_seconds)}),
+              {}},
+         },
          ""});
-    Section verdict = Checks("Does the design hold?", report.checks, w);
-    verdict.note = AllHold(report.checks) ? "The design holds at both corners."
-                                          : "The design does NOT hold with the parts above.";
-    sections.push_back(verdict);
+    sections.push_back(
+        {SectionKind::Simulation,
+         Tr("Bleeder in simulation"),
+         {ConditionRow(Fill(Tr("Voltage left {1} s after the plug is pulled at the peak"),
+                         {w.Figure(rules::kDischargeSeconds)}),
+                    w.Figure(sim.bleeder_residual_volts) + " V",
+                    Fill(Tr("C1 and the chain at plus tolerance; at most {1} V"),
+                         {w.Figure(rules::kResidualVolts)}),
+                    sim.bleeder_residual_volts <= rules::kResidualVolts)},
+         ""});
+    sections.push_back(FaultsSection(report, w));
+    Section verdict = ChecksSection(SectionKind::Verdict, Tr("Does the design hold?"),
+                                    report.checks, w);
+    verdict.note = AllHold(report.checks) ? Tr("The design holds at both corners.")
+                                          : Tr("The design does NOT hold with the parts above.");
+    sections.push_back(std::move(verdict));
     if (report.suggestion) {
-        const Suggestion& s = *report.suggestion;
-        if (s.found) {
-            Section found =
-                Checks("Smallest standard values that hold, found by simulation", s.checks, w);
-            found.rows.insert(
-                found.rows.begin(),
-                {{"C1",
-                  w.F(s.design.c1.microfarads) + " µF X2 " + w.F(s.design.c1.rated_vac) + " VAC",
-                  "E12, from the chosen value up"},
-                 {"C2", w.F(s.design.c2.microfarads) + " µF " + w.F(s.design.c2.rated_volts) + " V",
-                  "E6, from the chosen value up"},
-                 {"Zener", w.F(s.design.zener.rated_watts) + " W", "rated again for this C1"}});
-            found.note =
-                "This stands beside the calculated results, which are unchanged. With these "
-                "values, also re-choose the surge resistor, bleeder and fuse by the rules above "
-                "(bleeder " +
-                std::to_string(s.design.bleeder.count) + " × " + w.R(s.design.bleeder.each_ohms) +
-                ", surge resistor " + w.R(s.design.surge.ohms) + " " +
-                w.F(s.design.surge.rated_watts) + " W, fuse " + w.F(s.design.fuse.amps) + " A).";
-            sections.push_back(found);
-        } else {
-            sections.push_back(
-                {"Smallest standard values that hold", {}, "None found: " + s.message + "."});
+        for (Section& section : SuggestionSections(report, w)) {
+            sections.push_back(std::move(section));
         }
     }
     return sections;

@@ -1,7 +1,9 @@
 // The report's content as titled tables of label, figure and rule, shared by
-// the text and the HTML form so that both say the same.
+// the text and the HTML form so that both say the same. What a section is
+// and whether a row holds are part of the model, never read back from words.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,22 +14,34 @@ namespace zerval::design {
 struct Row {
     std::string label;
     std::string value;
-    std::string rule;  // the rule that chose the value, one line; may be empty
+    std::string rule;           // the rule that chose the value, one line; may be empty
+    std::optional<bool> holds;  // set on a row that is a condition
+};
+
+enum class SectionKind {
+    Inputs,
+    Results,   // the calculator's three results, unchanged
+    Parts,     // a part and its ratings
+    Problems,  // why no parts can be chosen
+    Simulation,
+    Verdict,
+    Suggestion,
 };
 
 struct Section {
+    SectionKind kind;
     std::string title;
     std::vector<Row> rows;
     std::string note;  // a paragraph under the table; may be empty
 };
 
-inline constexpr char kIsolationNotice[] =
-    "DANGER: this circuit is not isolated from the mains. Every point of it, the output "
-    "included, can carry the full mains voltage. Do not touch it while it is plugged in, "
-    "build it into an insulated enclosure, and connect nothing to its output that a person "
-    "can touch. Work on it only unplugged, and only after C1 has discharged.";
+// The notice that stands first in every form of the report.
+std::string IsolationNotice();
 
 std::string SchemeName(RectifierScheme scheme);
+
+// The report's title line.
+std::string ReportTitle(const Design& design);
 
 // Inputs, the three results, the parts and the mains side.
 std::vector<Section> DesignSections(const Design& design);

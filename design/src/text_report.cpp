@@ -29,9 +29,7 @@ void Write(std::ostringstream& out, const Section& section) {
 
 std::string RenderText(const Report& report) {
     std::ostringstream out;
-    out << "Transformerless supply with a dropper capacitor, " << SchemeName(report.design.scheme)
-        << " rectifier\n\n"
-        << kIsolationNotice << "\n";
+    out << ReportTitle(report.design) << "\n\n" << IsolationNotice() << "\n";
     for (const Section& section : DesignSections(report.design)) {
         Write(out, section);
     }

@@ -10,34 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "zerval/design/zener_catalogue.h"
 #include "zerval/supply.h"
 
 namespace zerval::design {
-
-// The mains frequency the calculator's factors are made for.
-inline constexpr double kMainsHertz = 50;
-
-// The household-appliance discharge rule: 1 s after the plug is pulled at the
-// mains peak, at most 34 V between the pins; C1 of 0.1 µF or less is exempt.
-inline constexpr double kResidualVolts = 34;
-inline constexpr double kDischargeSeconds = 1;
-inline constexpr double kExemptMicrofarads = 0.1;
-
-// One ordinary resistor of the bleeder chain.
-inline constexpr double kBleederPartWatts = 0.25;
-inline constexpr double kBleederPartVolts = 250;
-
-// The rectifier: 1N4007, 1000 V, 1 A, 30 A for one 8.3 ms half-sine. The
-// switch-on peak is kept to a third of that for repeated switching.
-inline constexpr double kDiodeReverseVolts = 1000;
-inline constexpr double kDiodeAmps = 1;
-inline constexpr double kDiodeSurgeAmps = 30;
-inline constexpr double kSwitchOnPeakLimitAmps = kDiodeSurgeAmps / 3;
-
-// Ratings are chosen at least this many times the worst-case stress.
-inline constexpr double kPowerMargin = 2;
-inline constexpr double kFuseMargin = 2;
-inline constexpr double kSmoothingVoltageMargin = 1.25;
 
 // How the supply will be used and what its C1 is: the report's options. The
 // calculated results assume 50 Hz; the parts and the simulation use these.
@@ -53,57 +29,90 @@ struct WorstCase {
 };
 
 struct DropperCapacitor {
-    double microfarads = 0;             // E12, not below the calculated C1
-    double rated_vac = 0;               // X2 class
-    double zener_current_max = 0;       // mA, at the largest mains, smallest load
-    double load_current_available = 0;  // mA, at the smallest mains
+    double calculated = 0;         // µF, the calculator's C1, unchanged
+    double microfarads = 0;        // nominal, E12
+    double weak_microfarads = 0;   // nominal less tolerance and loss
+    double strong_microfarads = 0; // nominal plus tolerance
+    const char* safety_class = "X2";
+    double rated_vac = 0;
+    double zener_current_max = 0;       // mA, strong corner with the smallest load
+    double load_current_available = 0;  // mA, weak corner, less Iz min
 };
 
 struct Bleeder {
-    double largest_ohms = 0;  // what the discharge rule allows
+    double largest_ohms = 0;  // what the discharge rule allows at worst tolerance
     bool exempt = false;      // C1 of 0.1 µF or less
     int count = 0;            // resistors in series
     double each_ohms = 0;     // E12
     double total_ohms = 0;
+    double part_watts = 0;    // each resistor's class
+    double part_volts = 0;
     double watts = 0;           // the whole chain, at the largest mains
-    double peak_volts = 0;      // across the chain
-    double residual_volts = 0;  // after the discharge time
+    double peak_volts = 0;      // across the chain at the mains peak
+    double surge_volts = 0;     // across the chain at the varistor's clamp
+    double residual_volts = 0;  // after the discharge time, at worst tolerance
 };
 
 struct SurgeResistor {
     double ohms = 0;  // E12
     double switch_on_peak_amps = 0;
-    double watts = 0;  // steady, from C1's RMS current at the largest mains
+    double tau_seconds = 0;  // R·C1 at plus tolerance
+    double i2t = 0;          // A²s of the switch-on pulse
+    double i2t_limit = 0;    // what the diodes may take
+    double pulse_peak_watts = 0;
+    double pulse_joules = 0;
+    double pulse_volts = 0;  // the varistor's clamp
+    double watts = 0;        // steady, from C1's RMS current at the largest mains
     double rated_watts = 0;
-    double pulse_joules = 0;  // dissipated charging C1 from zero at the peak
+};
+
+struct Varistor {
+    double vac = 0;
+    double clamp_volts = 0;
+    const char* part = "";
 };
 
 struct Fuse {
     double amps = 0;
     double rated_vac = 0;
+    double c1_short_amps = 0;  // RMS, through the surge resistor when C1 fails short
 };
 
 struct Rectifier {
     int count = 0;  // 4 for the bridge, 2 for half-wave
     double steady_reverse_volts = 0;
-    double average_ma_each = 0;  // at the largest mains
+    double average_ma_each = 0;  // at the strong corner
 };
 
 struct Zener {
-    double volts = 0;
-    double worst_watts = 0;
+    const ZenerSeries* series = nullptr;
+    const ZenerPart* part = nullptr;
+    double volts = 0;        // nominal
+    double low_volts = 0;    // at Izt, bottom of the tolerance
+    double high_volts = 0;   // at Izt, top of the tolerance
+    double worst_watts = 0;  // strong corner, smallest load
+    double no_load_watts = 0;
+    bool survives_no_load = false;
     double rated_watts = 0;
+    // The output window: the zener at the bottom of its tolerance carrying
+    // Iz min, to the top of its tolerance at half its rated power.
+    double window_low = 0, window_high = 0;
 };
 
 struct SmoothingCapacitor {
+    double calculated = 0;   // µF, the calculator's C2, unchanged
     double microfarads = 0;  // E6, not below the calculated C2
     double rated_volts = 0;
 };
 
 struct MainsSide {
-    double c1_rms_ma = 0;  // at the largest mains
+    double c1_rms_ma = 0;  // at the largest mains, C1 at plus tolerance
     double apparent_va = 0;
     double no_load_watts = 0;
+};
+
+struct Faults {
+    double output_short_ma = 0;  // what C1 delivers into a short, strong corner
 };
 
 struct Design {
@@ -116,6 +125,9 @@ struct Design {
     SupplyResults results{};
     // Why no part can be chosen for these inputs; empty when all were.
     std::vector<std::string> problems;
+    // Set when the zener would need more power than the largest series
+    // takes: the design needs a shunt regulator instead.
+    bool needs_shunt_regulator = false;
 
     DropperCapacitor c1;
     Bleeder bleeder;
@@ -124,7 +136,9 @@ struct Design {
     Rectifier rectifier;
     Zener zener;
     SmoothingCapacitor c2;
+    Varistor varistor;
     MainsSide mains;
+    Faults faults;
 
     bool Buildable() const { return problems.empty(); }
 };
@@ -134,9 +148,11 @@ struct Design {
 Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separator,
                   const WorstCase& worst_case = {});
 
-// The current C1 delivers through the rectifier at mains voltage U, by the
-// calculator's own formula: (U − VoltageFactor·Uout)·C1 / CurrentFactor (mA).
-double DeliveredCurrent(const Design& design, double mains_volts, double c1_microfarads);
+// The current C1 delivers through the rectifier at mains voltage U and the
+// report's mains frequency, by the calculator's own formula scaled from its
+// 50 Hz: (U − VoltageFactor·Uz)·C1 / CurrentFactor · f / 50 (mA).
+double DeliveredCurrent(const Design& design, double mains_volts, double c1_microfarads,
+                        double zener_volts);
 
 // The parts that depend on C1 and C2, chosen again for other standard values
 // (the simulation's suggestions). Adds to problems what no longer fits.

@@ -1,7 +1,9 @@
-// The design report: the parts, their ratings, the simulation and whether
-// the design holds, as text, JSON or one HTML file.
+// The design report: the parts, their ratings, the simulation at the worst
+// corners and whether the design holds, as text, JSON or one HTML file.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,24 +15,25 @@ namespace zerval::design {
 
 // One condition the simulated design must meet.
 struct Check {
-    std::string key;   // stable: "zener_current", "ripple_weak", "ripple_strong", "zener_power"
-    std::string what;  // in words
+    // Stable: "zener_current", "ripple_weak", "ripple_strong", "window_weak",
+    // "window_strong", "zener_power".
+    std::string key;
     bool holds = false;
     double value = 0;  // simulated
     double limit = 0;
-    std::string unit;
     bool at_least = false;  // value must be >= limit (otherwise <=)
 };
 
-std::vector<Check> Verdict(const Design& design, const Simulation& simulation);
+std::vector<Check> ChecksOf(const Design& design, const Simulation& simulation);
 bool AllHold(const std::vector<Check>& checks);
 
-// The smallest standard C1 and C2 that hold in simulation, found by stepping
-// through the series from the chosen ones. Stands beside the three results,
-// never in their place.
+// Standard values that hold in simulation, found by changing as little as
+// possible: C2 while the ripple fails, C1 while the zener current fails.
+// Stands beside the three results, never in their place.
 struct Suggestion {
     bool found = false;
     std::string message;  // why none was found
+    int simulations = 0;  // ngspice runs the search made
     Design design;        // the parts chosen again for the suggested values
     Simulation simulation;
     std::vector<Check> checks;
@@ -38,10 +41,14 @@ struct Suggestion {
 
 struct Report {
     Design design;
-    bool simulation_run = false;  // false when the design has no parts
-    Simulation simulation;
+    // Empty when the design has no parts or the simulation was not asked for.
+    std::optional<Simulation> simulation;
     std::vector<Check> checks;
     std::optional<Suggestion> suggestion;
+
+    bool Simulated() const {
+        return simulation && simulation->status == Simulation::Status::Done;
+    }
 };
 
 struct ReportOptions {
@@ -50,7 +57,7 @@ struct ReportOptions {
     WorstCase worst_case;
     SimulationOptions simulation;
     bool simulate = true;
-    // At most this many further simulations look for values that hold.
+    // At most this many further values are tried in the search.
     int search_steps = 16;
 };
 
@@ -62,6 +69,9 @@ Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separat
 // The same for a design already made, as the window makes it on its own
 // thread before handing the simulation to another.
 Report BuildReport(Design design, const ReportOptions& options);
+
+// The circuit the simulation runs for a design.
+Circuit CircuitOf(const Design& design);
 
 std::string RenderText(const Report& report);
 std::string RenderJson(const Report& report);

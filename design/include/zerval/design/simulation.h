@@ -1,5 +1,7 @@
-// A transient simulation of a design with ngspice: the two corners of the
-// mains and load range in steady state, and switch-on at the mains peak.
+// Transient simulations of a design with ngspice, each run a separate
+// process: the weak and the strong corner in steady state (and the strong
+// corner without its load), switch-on at the mains peak, the bleeder's
+// discharge, and the zener-open fault.
 #pragma once
 
 #include <atomic>
@@ -11,49 +13,74 @@
 
 namespace zerval::design {
 
-// Everything the netlist is made of: numbers only.
+// A zener as its datasheet gives it: volts at the test current, and the
+// slope there.
+struct ZenerModel {
+    double volts = 0;
+    double test_ma = 0;
+    double slope_ohms = 0;
+};
+
+// One set of conditions: the mains, C1 at its worst, the load, the zener at
+// one edge of its tolerance.
+struct Condition {
+    double mains_volts = 0;
+    double c1_microfarads = 0;
+    double load_ma = 0;
+    ZenerModel zener;
+};
+
+// Everything the netlists are made of: numbers only.
 struct Circuit {
     RectifierScheme scheme = RectifierScheme::Bridge;
-    double c1_microfarads = 0;
+    double hertz = 50;
     double c2_microfarads = 0;
     double surge_ohms = 0;
     double bleeder_ohms = 0;
-    double zener_volts = 0;
-    double mains_min_volts = 0;  // the weak corner ...
-    double load_max_ma = 0;      // ... with the largest load
-    double mains_max_volts = 0;  // the strong corner ...
-    double load_min_ma = 0;      // ... with the smallest load
+    double load_volts = 0;  // the load is a resistor load_volts / load_ma
+    Condition weak;         // smallest mains, largest load, C1 less tolerance and loss
+    Condition strong;       // largest mains, smallest load, C1 plus tolerance
+    // What counts as settled and as regulating.
+    double permitted_ripple = 0;
+    double window_low = 0;
+    double zener_min_ma = 0;  // the smallest zener current asked for
+    // The discharge test: C1 at plus tolerance, the chain at plus tolerance.
+    double bleeder_worst_ohms = 0;
 };
 
-// The zener's slope resistance in the model, and the small current at which
-// it holds exactly its rated voltage.
-inline constexpr double kZenerSlopeOhms = 5;
-inline constexpr double kZenerTestMilliamps = 1;
-// 20 cycles simulated, the last 5 measured, the last 3 plotted.
-inline constexpr double kSimulatedSeconds = 0.4;
-inline constexpr double kMeasuredSeconds = 0.1;
-inline constexpr double kPlottedSeconds = 0.06;
-inline constexpr double kMaxStepSeconds = 20e-6;
-
 struct Sample {
-    double ms;     // time within the plotted window
-    double volts;  // output
+    double ms;  // time within the plotted window
+    double volts;
     double zener_ma;
+    double c1_ma;
 };
 
 // One corner in steady state, over the measured cycles.
 struct Corner {
     double mains_volts = 0;
     double load_ma = 0;
+    double c1_microfarads = 0;
     double out_mean = 0, out_min = 0, out_max = 0;
     double ripple = 0;  // peak to peak, V
     double zener_min_ma = 0, zener_mean_ma = 0, zener_max_ma = 0;
+    // The share of the measured time the zener carries less than the
+    // smallest current asked for: information, not a condition.
+    double below_minimum_share = 0;
     double zener_watts = 0;  // mean of v·i
     double c1_rms_ma = 0;
-    // How far the output's mean moved from the 5 cycles before: a figure of
-    // how settled the steady state is.
+    // How far the output's mean moved against the cycles before.
     double drift_volts = 0;
+    bool settled = false;
+    double simulated_seconds = 0;
     std::vector<Sample> trace;
+};
+
+struct SwitchOn {
+    double peak_amps = 0;
+    double i2t = 0;          // A²s over the first half-cycle
+    double settle_ms = -1;   // until the output reaches the window; −1: not within the run
+    double zener_peak_ma = 0;
+    double simulated_seconds = 0;
 };
 
 struct Simulation {
@@ -68,12 +95,13 @@ struct Simulation {
     Status status = Status::Failed;
     // Why it did not run or failed, in words a user can act on; empty when done.
     std::string message;
-    Corner weak;    // smallest mains, largest load
-    Corner strong;  // largest mains, smallest load
-    double switch_on_peak_amps = 0;
-    // The zener's largest current in the same run: C2, discharged, takes
-    // the surge until it reaches the zener voltage.
-    double switch_on_zener_peak_ma = 0;
+    Corner weak;
+    Corner strong;
+    Corner no_load;  // the strong corner with the load disconnected
+    SwitchOn switch_on;
+    double bleeder_residual_volts = 0;  // after the discharge time
+    double zener_open_volts = 0;        // C2 after the fault time with no zener
+    int runs = 0;                       // ngspice processes started
 };
 
 struct SimulationOptions {
@@ -83,12 +111,19 @@ struct SimulationOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// The deck ngspice runs: the three copies of the circuit and the commands
-// that write their waveforms to "waves.txt".
-std::string Netlist(const Circuit& circuit);
+// The kinds of run, each its own deck.
+enum class Run { Weak, Strong, NoLoad, SwitchOn, Bleeder, ZenerOpen };
 
-// Writes the deck in a private folder, runs ngspice in batch mode, reads the
-// waveforms back and removes the folder.
+// The deck ngspice runs for one kind of run, simulating `seconds`; it writes
+// its waveforms to "waves.txt". Plain SPICE with its models, so that it also
+// opens in ngspice by hand.
+std::string Netlist(const Circuit& circuit, Run run, double seconds);
+
+// Runs every kind of run, each in a private folder, in parallel, and reads
+// the waveforms back by their names.
 Simulation Simulate(const Circuit& circuit, const SimulationOptions& options);
+
+// Only the two corners, as the search for values that hold needs.
+Simulation SimulateCorners(const Circuit& circuit, const SimulationOptions& options);
 
 }  // namespace zerval::design

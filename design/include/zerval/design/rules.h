@@ -1,0 +1,108 @@
+// Every limit, margin and catalogue figure the design report's rules use, in
+// one place. The rules in design.cpp compute with these, and the report's
+// sentences print these same constants, so a changed limit changes its text.
+// Sources: IEC 60335-1 (22.5, 19), IEC 60384-14, the parts' datasheets.
+#pragma once
+
+#include <span>
+
+namespace zerval::design::rules {
+
+// The calculator's factors are made for this mains frequency.
+inline constexpr double kCalculationHertz = 50;
+inline constexpr double kMainsFrequencies[] = {50, 60};
+
+// Household appliances (IEC 60335-1, 22.5): 1 s after the plug is pulled at
+// the mains peak, at most 34 V between the pins; C1 of 0.1 µF or less is
+// exempt.
+inline constexpr double kResidualVolts = 34;
+inline constexpr double kDischargeSeconds = 1;
+inline constexpr double kExemptMicrofarads = 0.1;
+
+// Resistors: the tolerance assumed for every resistor, and the ordinary
+// carbon/metal film classes a bleeder is built from (power, largest working
+// voltage).
+inline constexpr double kResistorTolerance = 0.05;
+struct ResistorClass {
+    double watts;
+    double volts;
+};
+inline constexpr ResistorClass kBleederClasses[] = {{0.25, 250}, {0.5, 350}, {1, 500}};
+inline constexpr int kMostBleederParts = 6;
+
+// The rectifier: 1N4007, 1000 V, 1 A; its surge rating is 30 A for one 8.3 ms
+// half-sine, an I²t of 30²·0.0083/2. The switch-on pulse may use a tenth of
+// that I²t, for repeated switching, and never more than the rated peak.
+inline constexpr char kDiodePart[] = "1N4007";
+inline constexpr double kDiodeReverseVolts = 1000;
+inline constexpr double kDiodeAmps = 1;
+inline constexpr double kDiodeSurgeAmps = 30;
+inline constexpr double kDiodeSurgeSeconds = 0.0083;
+inline constexpr double kDiodeSurgeI2t = kDiodeSurgeAmps * kDiodeSurgeAmps * kDiodeSurgeSeconds / 2;
+inline constexpr double kSwitchOnI2tMargin = 10;
+
+// The surge resistor: a pulse-rated fusible wirewound type. Its pulse
+// capability is taken from the short-time overload every fixed resistor
+// passes (IEC 60115-1): 6.25 × its rated power for 2 s.
+inline constexpr double kSurgeResistorWatts[] = {0.5, 1, 2, 3, 5};
+inline constexpr double kOverloadJoulesPerWatt = 6.25 * 2;
+
+// Margins: a rating at least this many times the worst-case stress.
+inline constexpr double kPowerMargin = 2;
+inline constexpr double kFuseMargin = 2;
+inline constexpr double kSmoothingVoltageMargin = 1.25;
+// A time-lag fuse opens within seconds at this many times its rating.
+inline constexpr double kFuseOpensAt = 10;
+
+// C1: class X2 for a plug-in appliance (overvoltage category II, 2.5 kV
+// impulse test), X1 for fixed wiring (category III, 4 kV) (IEC 60384-14).
+inline constexpr double kX2RatedVoltages[] = {275, 305, 310};
+inline constexpr double kX1RatedVoltages[] = {300, 440, 500};
+
+// C2: aluminium electrolytic; the largest value treated as practical.
+inline constexpr double kElectrolyticVoltages[] = {6.3, 10,  16,  25,  35,  50,
+                                                   63,  100, 160, 250, 400, 450};
+inline constexpr double kLargestElectrolyticMicrofarads = 10000;
+
+// Fuses: 5×20 mm time-lag, rated current (A) and voltage (VAC).
+inline constexpr double kFuseCurrents[] = {0.05, 0.063, 0.08, 0.1, 0.125, 0.16, 0.2, 0.25, 0.315,
+                                           0.4,  0.5,   0.63, 0.8, 1,     1.25, 1.6, 2,    2.5};
+inline constexpr double kFuseVoltages[] = {250, 300, 400, 500};
+
+// The varistor across the line after the fuse: the smallest class at least
+// this margin above the largest mains voltage. Clamping voltages at 50 A for
+// 14 mm disks (the SIOV S14K series' datasheet).
+inline constexpr double kVaristorMargin = 1.1;
+struct VaristorClass {
+    double vac;
+    double clamp_volts;
+    const char* part;
+};
+inline constexpr VaristorClass kVaristors[] = {
+    {130, 340, "S14K130"}, {150, 395, "S14K150"}, {175, 455, "S14K175"},
+    {230, 595, "S14K230"}, {250, 650, "S14K250"}, {275, 710, "S14K275"},
+    {300, 775, "S14K300"}, {320, 840, "S14K320"},
+};
+
+// Zener: the E24 voltage nearest the output, within this share of it; the
+// rating at least kPowerMargin × the strong corner's power; with
+// the load disconnected it must stay within its rating. Beyond the largest
+// series a shunt regulator is needed.
+inline constexpr double kZenerNearest = 0.1;
+
+// The simulation: steps of at most 1/(1000·f); a run starts at 20 cycles
+// and doubles while the output still drifts, up to kLongestRunCycles; the
+// figures are taken over the last kMeasuredCycles.
+inline constexpr int kFirstRunCycles = 20;
+inline constexpr int kLongestRunCycles = 160;
+inline constexpr int kMeasuredCycles = 5;
+inline constexpr int kPlottedCycles = 3;
+inline constexpr double kStepsPerCycle = 1000;
+// Settled: the mean output of the last cycles moved by at most this share of
+// the permitted ripple, or kSettledVolts, whichever is larger.
+inline constexpr double kSettledRippleShare = 0.05;
+inline constexpr double kSettledVolts = 0.005;
+// The zener-open fault and the bleeder test run this long.
+inline constexpr double kFaultSeconds = 1;
+
+}  // namespace zerval::design::rules
