@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 #include <iostream>
 #include <optional>
@@ -24,7 +25,10 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: zerval-calc report [--scheme bridge|halfwave] [--separator C]\n"
-    "                          [--format text|json|html] [--output FILE] T1 ... T7\n"
+    "                          [--format text|json|html] [--output FILE]\n"
+    "                          [--frequency 50|60] [--c1-tolerance PERCENT]\n"
+    "                          [--c1-loss PERCENT] [--installation plug-in|fixed]\n"
+    "                          [--no-simulation] T1 ... T7\n"
     "\n"
     "The design report: the three results exactly as calculated, standard parts\n"
     "with their ratings (C1, bleeder, surge resistor, fuse, diodes, zener, C2),\n"
@@ -39,6 +43,15 @@ constexpr const char* kUsage =
     "  --format text|json|html   text (default), JSON with stable keys, or one\n"
     "                            self-contained HTML file\n"
     "  --output FILE             write the report to FILE instead of stdout\n"
+    "  --frequency 50|60         mains frequency in Hz (default: 50); the\n"
+    "                            calculated results assume 50 Hz, the parts\n"
+    "                            and the simulation use this\n"
+    "  --c1-tolerance PERCENT    C1's tolerance, plus and minus (default: 10)\n"
+    "  --c1-loss PERCENT         C1's loss of capacitance over its life\n"
+    "                            (default: 10)\n"
+    "  --installation plug-in|fixed\n"
+    "                            a plug-in appliance, C1 of class X2 (default),\n"
+    "                            or fixed wiring, C1 of class X1\n"
     "  --no-simulation           choose the parts only\n"
     "  --help                    show this text\n"
     "\n"
@@ -50,9 +63,24 @@ enum class Format { Text, Json, Html };
 
 struct Options : CommonOptions {
     Format format = Format::Text;
+    design::WorstCase worst_case;
     std::optional<std::string> output;
     bool simulate = true;
 };
+
+// A whole number of percent from 0 to 40, as a fraction.
+double Percent(const char* option, const std::string& value) {
+    int percent = -1;
+    const auto read = std::from_chars(value.data(), value.data() + value.size(), percent);
+    if (read.ec != std::errc() || read.ptr != value.data() + value.size() || percent < 0 ||
+        percent > 40) {
+        throw UsageError{std::string(option) +
+                         " must be a whole number of percent from 0 to 40, "
+                         "not '" +
+                         value + "'"};
+    }
+    return percent / 100.0;
+}
 
 Options Parse(int argc, char** argv) {
     Options options;
@@ -72,6 +100,24 @@ Options Parse(int argc, char** argv) {
                 options.format = Format::Html;
             } else {
                 throw UsageError{"--format must be text, json or html, not '" + *format + "'"};
+            }
+        } else if (auto hertz = OptionValue(arg, "--frequency", i, argc, argv)) {
+            if (*hertz != "50" && *hertz != "60") {
+                throw UsageError{"--frequency must be 50 or 60, not '" + *hertz + "'"};
+            }
+            options.worst_case.mains_hertz = *hertz == "50" ? 50 : 60;
+        } else if (auto tolerance = OptionValue(arg, "--c1-tolerance", i, argc, argv)) {
+            options.worst_case.c1_tolerance = Percent("--c1-tolerance", *tolerance);
+        } else if (auto loss = OptionValue(arg, "--c1-loss", i, argc, argv)) {
+            options.worst_case.c1_life_loss = Percent("--c1-loss", *loss);
+        } else if (auto installation = OptionValue(arg, "--installation", i, argc, argv)) {
+            if (*installation == "plug-in") {
+                options.worst_case.installation = design::Installation::PlugIn;
+            } else if (*installation == "fixed") {
+                options.worst_case.installation = design::Installation::FixedWiring;
+            } else {
+                throw UsageError{"--installation must be plug-in or fixed, not '" + *installation +
+                                 "'"};
             }
         } else if (auto output = OptionValue(arg, "--output", i, argc, argv)) {
             if (output->empty()) {
@@ -110,6 +156,7 @@ int RunReport(int argc, char** argv) {
     try {
         design::ReportOptions report_options;
         report_options.simulate = options.simulate;
+        report_options.worst_case = options.worst_case;
         const design::Report report = design::BuildReport(
             texts, options.scheme.value_or(RectifierScheme::Bridge), separator, report_options);
         switch (options.format) {

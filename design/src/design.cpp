@@ -75,8 +75,9 @@ void CheckInputs(Design& design) {
     }
     if (!(wc.c1_tolerance >= 0 && wc.c1_life_loss >= 0 &&
           wc.c1_tolerance + wc.c1_life_loss < 0.5)) {
-        problems.push_back("C1's tolerance and loss over life must be at least 0 % and "
-                           "together below 50 %");
+        problems.push_back(
+            "C1's tolerance and loss over life must be at least 0 % and "
+            "together below 50 %");
     }
 }
 
@@ -106,7 +107,8 @@ const ZenerPart* PartOf(const ZenerSeries& series, double volts) {
 // The zener's voltage at current ma, at offset (−1 bottom, +1 top) of its
 // tolerance, along its datasheet slope.
 double ZenerVolts(const ZenerSeries& series, const ZenerPart& part, int offset, double ma) {
-    return part.volts * (1 + offset * series.tolerance) + (ma - part.test_ma) / 1000 * part.slope_ohms;
+    return part.volts * (1 + offset * series.tolerance) +
+           (ma - part.test_ma) / 1000 * part.slope_ohms;
 }
 
 void ChooseC1(Design& design, double c1_microfarads) {
@@ -120,8 +122,7 @@ void ChooseC1(Design& design, double c1_microfarads) {
         SmallestRatingAtLeast(design.inputs.MainsVoltageMax, SafetyClassVoltages(wc.installation));
     if (!rated) {
         design.problems.push_back(std::string("no common ") + c1.safety_class + " class covers " +
-                                  Figure(design.inputs.MainsVoltageMax, design.separator) +
-                                  " VAC");
+                                  Figure(design.inputs.MainsVoltageMax, design.separator) + " VAC");
     }
     c1.rated_vac = rated.value_or(0);
 }
@@ -197,9 +198,8 @@ void ChooseBleeder(Design& design) {
     bleeder.peak_volts = peak;
     bleeder.surge_volts = std::max(peak, design.varistor.clamp_volts);
     for (int count = 1; count <= rules::kMostBleederParts && bleeder.count == 0; ++count) {
-        const auto each =
-            LargestAtMost(bleeder.largest_ohms / (1 + rules::kResistorTolerance) / count,
-                          Series::E12);
+        const auto each = LargestAtMost(
+            bleeder.largest_ohms / (1 + rules::kResistorTolerance) / count, Series::E12);
         if (!each) {
             break;
         }
@@ -269,15 +269,15 @@ void ChooseSurgeResistor(Design& design, double c1_rms_amps) {
     surge.watts = c1_rms_amps * c1_rms_amps * *ohms;
     // The larger of the steady need and the pulse's energy against the
     // resistor's short-time overload capability.
-    const double needed = std::max(surge.watts * rules::kPowerMargin,
-                                   surge.pulse_joules * rules::kPowerMargin /
-                                       rules::kOverloadJoulesPerWatt);
+    const double needed =
+        std::max(surge.watts * rules::kPowerMargin,
+                 surge.pulse_joules * rules::kPowerMargin / rules::kOverloadJoulesPerWatt);
     const auto rated = SmallestRatingAtLeast(needed, rules::kSurgeResistorWatts);
     if (!rated) {
-        design.problems.push_back("the surge resistor needs more than " +
-                                  Figure(std::end(rules::kSurgeResistorWatts)[-1],
-                                         design.separator) +
-                                  " W, the largest pulse-rated type listed");
+        design.problems.push_back(
+            "the surge resistor needs more than " +
+            Figure(std::end(rules::kSurgeResistorWatts)[-1], design.separator) +
+            " W, the largest pulse-rated type listed");
     }
     surge.rated_watts = rated.value_or(0);
 }
@@ -324,8 +324,8 @@ void ChooseParts(Design& design, double c1_microfarads, double c2_microfarads) {
 
     // Whatever the load does not take runs through the rectifier anyway, so
     // the diodes carry the whole delivered current.
-    const double delivered_max = DeliveredCurrent(design, in.MainsVoltageMax,
-                                                  design.c1.strong_microfarads, design.zener.low_volts);
+    const double delivered_max = DeliveredCurrent(
+        design, in.MainsVoltageMax, design.c1.strong_microfarads, design.zener.low_volts);
     design.rectifier.count = design.scheme == RectifierScheme::Bridge ? 4 : 2;
     design.rectifier.steady_reverse_volts = design.zener.high_volts;
     design.rectifier.average_ma_each =

@@ -48,8 +48,8 @@ std::string Layout(const Rounded& r, char separator) {
         return text + "E" + std::to_string(r.exponent);
     }
     if (r.exponent < 0) {
-        return text + "0" + separator + std::string(static_cast<std::size_t>(-r.exponent - 1), '0') +
-               d;
+        return text + "0" + separator +
+               std::string(static_cast<std::size_t>(-r.exponent - 1), '0') + d;
     }
     const auto whole = static_cast<std::size_t>(r.exponent) + 1;
     if (d.size() <= whole) {
@@ -100,7 +100,8 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string> ar
         const std::size_t close = pattern[at] == '{' ? pattern.find('}', at) : pattern.npos;
         if (close != pattern.npos) {
             std::size_t index = 0;
-            const auto read = std::from_chars(pattern.data() + at + 1, pattern.data() + close, index);
+            const auto read =
+                std::from_chars(pattern.data() + at + 1, pattern.data() + close, index);
             if (read.ptr == pattern.data() + close && index >= 1 && index <= values.size()) {
                 text += values[index - 1];
                 at = close;

@@ -5,8 +5,8 @@
 #include "schematic.h"
 #include "sections.h"
 #include "words.h"
-#include "zerval/design/rules.h"
 #include "zerval/design/report.h"
+#include "zerval/design/rules.h"
 
 namespace zerval::design {
 namespace {
@@ -50,8 +50,7 @@ void WriteSection(std::ostringstream& out, const Section& section) {
     if (!section.rows.empty()) {
         out << "<table>\n";
         for (const Row& row : section.rows) {
-            out << "<tr"
-                << (row.holds ? (*row.holds ? " class='holds'" : " class='fails'") : "")
+            out << "<tr" << (row.holds ? (*row.holds ? " class='holds'" : " class='fails'") : "")
                 << "><th>" << EscapeHtml(row.label) << "</th><td class='value'>"
                 << EscapeHtml(row.value) << "</td><td class='rule'>" << EscapeHtml(row.rule)
                 << "</td></tr>\n";

@@ -50,8 +50,9 @@ Step NextStep(const Design& design, const std::vector<Check>& checks) {
         step.c1 = *next;
         return step;
     }
-    step.stop = "the zener's power or the output's top is exceeded at the strong corner; a "
-                "larger C1 or C2 does not help";
+    step.stop =
+        "the zener's power or the output's top is exceeded at the strong corner; a "
+        "larger C1 or C2 does not help";
     return step;
 }
 
@@ -89,8 +90,8 @@ Suggestion Search(const Report& report, const ReportOptions& options) {
             return suggestion;
         }
     }
-    suggestion.message = "none of the " + std::to_string(options.search_steps) +
-                         " values tried holds";
+    suggestion.message =
+        "none of the " + std::to_string(options.search_steps) + " values tried holds";
     return suggestion;
 }
 

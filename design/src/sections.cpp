@@ -50,36 +50,41 @@ Section CornerSection(const std::string& name, const Corner& corner, const Desig
                       const Writer& w) {
     Section section{SectionKind::Simulation, CornerTitle(name, corner, w), {}, ""};
     auto& rows = section.rows;
-    rows.push_back({Tr("Output voltage, mean"), w.Figure(corner.out_mean, 4) + " V",
-                    Fill(Tr("min {1} V, max {2} V; window {3} … {4} V"),
-                         {w.Figure(corner.out_min, 4), w.Figure(corner.out_max, 4),
-                          w.Figure(design.zener.window_low, 4),
-                          w.Figure(design.zener.window_high, 4)}),
-                    {}});
-    rows.push_back({Tr("Ripple, peak to peak"), w.Figure(corner.ripple) + " V",
+    rows.push_back(
+        {Tr("Output voltage, mean"),
+         w.Figure(corner.out_mean, 4) + " V",
+         Fill(Tr("min {1} V, max {2} V; window {3} … {4} V"),
+              {w.Figure(corner.out_min, 4), w.Figure(corner.out_max, 4),
+               w.Figure(design.zener.window_low, 4), w.Figure(design.zener.window_high, 4)}),
+         {}});
+    rows.push_back({Tr("Ripple, peak to peak"),
+                    w.Figure(corner.ripple) + " V",
                     Fill(Tr("permitted {1} V"), {w.Figure(design.inputs.RippleVoltage)}),
                     {}});
     rows.push_back(
-        {Tr("Zener current, mean over whole cycles"), w.Figure(corner.zener_mean_ma) + " mA",
+        {Tr("Zener current, mean over whole cycles"),
+         w.Figure(corner.zener_mean_ma) + " mA",
          Fill(Tr("for information: instantaneous min {1} mA, max {2} mA; below {3} mA for {4} of "
                  "each cycle"),
               {w.Figure(corner.zener_min_ma), w.Figure(corner.zener_max_ma),
                w.Figure(design.inputs.ZenerCurrentMin), w.Percent(corner.below_minimum_share)}),
          {}});
-    rows.push_back({Tr("Zener power, mean"), w.Figure(corner.zener_watts) + " W",
+    rows.push_back({Tr("Zener power, mean"),
+                    w.Figure(corner.zener_watts) + " W",
                     Fill(Tr("rating {1} W"), {w.Figure(design.zener.rated_watts)}),
                     {}});
     rows.push_back({Tr("C1 current, RMS"), w.Figure(corner.c1_rms_ma) + " mA", "", {}});
     rows.push_back(
         {Tr("Settled"),
          corner.settled ? Tr("yes") : Tr("NO"),
-         Fill(corner.settled
-                  ? Tr("simulated {1} s; the mean output of the last {2} cycles moved {3} V against "
-                       "the {2} before")
-                  : Tr("still drifting after {1} s, the longest run: the mean output of the last "
-                       "{2} cycles moved {3} V against the {2} before; the figures are not final"),
-              {w.Figure(corner.simulated_seconds), std::to_string(rules::kMeasuredCycles),
-               w.Figure(corner.drift_volts)}),
+         Fill(
+             corner.settled
+                 ? Tr("simulated {1} s; the mean output of the last {2} cycles moved {3} V against "
+                      "the {2} before")
+                 : Tr("still drifting after {1} s, the longest run: the mean output of the last "
+                      "{2} cycles moved {3} V against the {2} before; the figures are not final"),
+             {w.Figure(corner.simulated_seconds), std::to_string(rules::kMeasuredCycles),
+              w.Figure(corner.drift_volts)}),
          {}});
     return section;
 }
@@ -87,39 +92,40 @@ Section CornerSection(const std::string& name, const Corner& corner, const Desig
 Section InputsSection(const Design& d, const Writer& w) {
     const SupplyInputs& in = d.inputs;
     const WorstCase& wc = d.worst_case;
-    return {SectionKind::Inputs,
-            Fill(Tr("Inputs ({1} rectifier)"), {SchemeName(d.scheme)}),
-            {
-                {Tr("Output voltage, Uout"), w.Figure(in.OutputVoltage, 6) + " V", "", {}},
-                {Tr("Load current, largest / smallest"),
-                 w.Figure(in.LoadCurrentMax, 6) + " / " + w.Figure(in.LoadCurrentMin, 6) + " mA",
-                 "",
-                 {}},
-                {Tr("Mains voltage, largest / smallest"),
-                 w.Figure(in.MainsVoltageMax, 6) + " / " + w.Figure(in.MainsVoltageMin, 6) + " V",
-                 Tr("RMS"),
-                 {}},
-                {Tr("Smallest zener current"), w.Figure(in.ZenerCurrentMin, 6) + " mA", "", {}},
-                {Tr("Permitted ripple, peak to peak"), w.Figure(in.RippleVoltage, 6) + " V", "", {}},
-                {Tr("Mains frequency"), w.Figure(wc.mains_hertz) + " Hz",
-                 Fill(Tr("the calculated results assume {1} Hz"),
-                      {w.Figure(rules::kCalculationHertz)}),
-                 {}},
-                {Tr("C1 tolerance"), "±" + w.Percent(wc.c1_tolerance), "", {}},
-                {Tr("C1 loss over its life"), w.Percent(wc.c1_life_loss),
-                 Tr("film capacitors in dropper service lose capacitance for years"),
-                 {}},
-                {Tr("Installation"),
-                 wc.installation == Installation::FixedWiring
-                     ? Tr("fixed wiring (overvoltage category III)")
-                     : Tr("plug-in appliance (overvoltage category II)"),
-                 wc.installation == Installation::FixedWiring ? Tr("C1 of class X1")
-                                                              : Tr("C1 of class X2"),
-                 {}},
-                {Tr("Resistor tolerance assumed"), "±" + w.Percent(rules::kResistorTolerance), "",
-                 {}},
-            },
-            ""};
+    return {
+        SectionKind::Inputs,
+        Fill(Tr("Inputs ({1} rectifier)"), {SchemeName(d.scheme)}),
+        {
+            {Tr("Output voltage, Uout"), w.Figure(in.OutputVoltage, 6) + " V", "", {}},
+            {Tr("Load current, largest / smallest"),
+             w.Figure(in.LoadCurrentMax, 6) + " / " + w.Figure(in.LoadCurrentMin, 6) + " mA",
+             "",
+             {}},
+            {Tr("Mains voltage, largest / smallest"),
+             w.Figure(in.MainsVoltageMax, 6) + " / " + w.Figure(in.MainsVoltageMin, 6) + " V",
+             Tr("RMS"),
+             {}},
+            {Tr("Smallest zener current"), w.Figure(in.ZenerCurrentMin, 6) + " mA", "", {}},
+            {Tr("Permitted ripple, peak to peak"), w.Figure(in.RippleVoltage, 6) + " V", "", {}},
+            {Tr("Mains frequency"),
+             w.Figure(wc.mains_hertz) + " Hz",
+             Fill(Tr("the calculated results assume {1} Hz"), {w.Figure(rules::kCalculationHertz)}),
+             {}},
+            {Tr("C1 tolerance"), "±" + w.Percent(wc.c1_tolerance), "", {}},
+            {Tr("C1 loss over its life"),
+             w.Percent(wc.c1_life_loss),
+             Tr("film capacitors in dropper service lose capacitance for years"),
+             {}},
+            {Tr("Installation"),
+             wc.installation == Installation::FixedWiring
+                 ? Tr("fixed wiring (overvoltage category III)")
+                 : Tr("plug-in appliance (overvoltage category II)"),
+             wc.installation == Installation::FixedWiring ? Tr("C1 of class X1")
+                                                          : Tr("C1 of class X2"),
+             {}},
+            {Tr("Resistor tolerance assumed"), "±" + w.Percent(rules::kResistorTolerance), "", {}},
+        },
+        ""};
 }
 
 Section ResultsSection(const Design& d, const Writer& w) {
@@ -172,7 +178,8 @@ Section C1Section(const Design& d, const Writer& w) {
                              : std::span<const double>(rules::kX2RatedVoltages),
                           "VAC")}),
              {}},
-            {Tr("Largest zener current, strong corner"), w.Figure(d.c1.zener_current_max) + " mA",
+            {Tr("Largest zener current, strong corner"),
+             w.Figure(d.c1.zener_current_max) + " mA",
              Tr("by the calculator's formula at the largest mains with C1 at plus tolerance, the "
                 "zener at the bottom of its tolerance, less the smallest load"),
              {}},
@@ -206,7 +213,8 @@ Section ZenerSection(const Design& d, const Writer& w) {
                   {w.Figure(z.low_volts, 4) + " … " + w.Figure(z.high_volts, 4) + " V",
                    z.series->datasheet}),
              {}},
-            {Tr("Power at the strong corner"), w.Figure(z.worst_watts) + " W",
+            {Tr("Power at the strong corner"),
+             w.Figure(z.worst_watts) + " W",
              Fill(Tr("at most {1} W, half the rating"),
                   {w.Figure(z.rated_watts / rules::kPowerMargin)}),
              {}},
@@ -245,21 +253,21 @@ Section BleederSection(const Design& d, const Writer& w) {
                   {std::to_string(b.count), w.Resistance(b.each_ohms), w.Resistance(b.total_ohms)}),
              Fill(Tr("the largest E12 value with the chain, at plus {1}, ≤ {2} / (C1 at plus "
                      "tolerance · ln({3} V / {4} V)) = {5}"),
-                  {w.Percent(rules::kResistorTolerance),
-                   w.Figure(rules::kDischargeSeconds) + " s", w.Figure(b.peak_volts),
-                   w.Figure(rules::kResidualVolts), w.Resistance(b.largest_ohms)}),
+                  {w.Percent(rules::kResistorTolerance), w.Figure(rules::kDischargeSeconds) + " s",
+                   w.Figure(b.peak_volts), w.Figure(rules::kResidualVolts),
+                   w.Resistance(b.largest_ohms)}),
              {}},
             ConditionRow(Fill(Tr("Voltage left {1} s after the plug is pulled at the peak"),
-                           {w.Figure(rules::kDischargeSeconds)}),
-                      w.Figure(b.residual_volts) + " V",
-                      Fill(plug_in ? Tr("at worst tolerance; at most {1} V between the plug's "
-                                        "pins (IEC 60335-1, 22.5)")
-                                   : Tr("at worst tolerance; at most {1} V (IEC 60335-1, 22.5), "
-                                        "kept for fixed wiring too, for whoever opens the "
-                                        "enclosure"),
-                           {w.Figure(rules::kResidualVolts)}) +
-                          exempt,
-                      b.residual_volts <= rules::kResidualVolts),
+                              {w.Figure(rules::kDischargeSeconds)}),
+                         w.Figure(b.residual_volts) + " V",
+                         Fill(plug_in ? Tr("at worst tolerance; at most {1} V between the plug's "
+                                           "pins (IEC 60335-1, 22.5)")
+                                      : Tr("at worst tolerance; at most {1} V (IEC 60335-1, 22.5), "
+                                           "kept for fixed wiring too, for whoever opens the "
+                                           "enclosure"),
+                              {w.Figure(rules::kResidualVolts)}) +
+                             exempt,
+                         b.residual_volts <= rules::kResidualVolts),
             {Tr("Dissipation at the largest mains"),
              Fill(Tr("{1} W, {2} W each"), {w.Figure(b.watts), w.Figure(b.watts / b.count)}),
              Fill(Tr("each resistor of the {1} W class, at most 1/{2} of it used"),
@@ -281,7 +289,8 @@ Section SurgeSection(const Design& d, const Writer& w) {
         SectionKind::Parts,
         Tr("Surge (current-limiting) resistor"),
         {
-            {Tr("Value"), w.Resistance(s.ohms),
+            {Tr("Value"),
+             w.Resistance(s.ohms),
              Fill(Tr("the smallest E12 value that keeps the switch-on peak within {1} A and its "
                      "I²t within 1/{2} of the {3}'s {4} A²s ({1} A for {5} ms)"),
                   {w.Figure(rules::kDiodeSurgeAmps), w.Figure(rules::kSwitchOnI2tMargin),
@@ -289,9 +298,9 @@ Section SurgeSection(const Design& d, const Writer& w) {
                    w.Figure(rules::kDiodeSurgeSeconds * 1000)}),
              {}},
             {Tr("Switch-on pulse"),
-             Fill(Tr("{1} A peak, τ = {2} µs, I²t {3} A²s"),
-                  {w.Figure(s.switch_on_peak_amps), w.Figure(s.tau_seconds * 1e6),
-                   w.Figure(s.i2t)}),
+             Fill(
+                 Tr("{1} A peak, τ = {2} µs, I²t {3} A²s"),
+                 {w.Figure(s.switch_on_peak_amps), w.Figure(s.tau_seconds * 1e6), w.Figure(s.i2t)}),
              Tr("at the mains peak into a discharged C1 at plus tolerance: √2·Umax / R, decaying "
                 "with R·C1"),
              {}},
@@ -302,16 +311,19 @@ Section SurgeSection(const Design& d, const Writer& w) {
              Tr("½·C1·(√2·Umax)²; the pulse voltage is the larger of the mains peak and the "
                 "varistor's clamping voltage"),
              {}},
-            {Tr("Steady dissipation"), w.Figure(s.watts) + " W",
+            {Tr("Steady dissipation"),
+             w.Figure(s.watts) + " W",
              Tr("C1's RMS current² × R at the largest mains"),
              {}},
-            {Tr("Rating"), w.Figure(s.rated_watts) + " W",
+            {Tr("Rating"),
+             w.Figure(s.rated_watts) + " W",
              Fill(Tr("the larger of {1} × the steady dissipation and {1} × the pulse energy "
                      "against the short-time overload every resistor takes ({2} × its rating "
                      "for {3} s, IEC 60115-1)"),
                   {w.Figure(rules::kPowerMargin), w.Figure(6.25), w.Figure(2)}),
              {}},
-            {Tr("Type"), Tr("fusible wirewound, pulse-rated"),
+            {Tr("Type"),
+             Tr("fusible wirewound, pulse-rated"),
              Fill(Tr("rated for pulses of at least {1} V; it opens instead of burning when a part "
                      "fails short; never an ordinary film resistor"),
                   {w.Figure(s.pulse_volts)}),
@@ -326,7 +338,8 @@ Section ProtectionSection(const Design& d, const Writer& w) {
         Tr("Fuse and surge protection"),
         {
             {Tr("Fuse"),
-             Fill(Tr("{1} A time-lag, {2} VAC"), {w.Figure(d.fuse.amps), w.Figure(d.fuse.rated_vac)}),
+             Fill(Tr("{1} A time-lag, {2} VAC"),
+                  {w.Figure(d.fuse.amps), w.Figure(d.fuse.rated_vac)}),
              Fill(Tr("the next standard rating at least {1} × C1's RMS current at plus tolerance; "
                      "time-lag to pass the switch-on pulse"),
                   {w.Figure(rules::kFuseMargin)}),
@@ -343,47 +356,50 @@ Section ProtectionSection(const Design& d, const Writer& w) {
 }
 
 Section OtherPartsSection(const Design& d, const Writer& w) {
-    return {
-        SectionKind::Parts,
-        Tr("Other parts"),
-        {
-            {Tr("Rectifier diodes"),
-             Fill(Tr("{1} × {2} ({3} V, {4} A, {5} A surge)"),
-                  {std::to_string(d.rectifier.count), rules::kDiodePart,
-                   w.Figure(rules::kDiodeReverseVolts), w.Figure(rules::kDiodeAmps),
-                   w.Figure(rules::kDiodeSurgeAmps)}),
-             d.scheme == RectifierScheme::Bridge ? Tr("a bridge of four")
-                                                 : Tr("a series and a shunt diode"),
-             {}},
-            {Tr("Diode stress"),
-             Fill(Tr("reverse {1} V in steady state, {2} mA average each"),
-                  {w.Figure(d.rectifier.steady_reverse_volts), w.Figure(d.rectifier.average_ma_each)}),
-             Tr("the whole current C1 delivers at the strong corner"),
-             {}},
-            {Tr("C2, smoothing capacitor"),
-             Fill(Tr("{1} µF (calculated {2} µF), {3} V electrolytic"),
-                  {w.Figure(d.c2.microfarads), w.Figure(d.c2.calculated, 4),
-                   w.Figure(d.c2.rated_volts)}),
-             Fill(Tr("the smallest E6 value not below the calculated C2; the smallest standard "
-                     "voltage at least {1} × the output window's top"),
-                  {w.Figure(rules::kSmoothingVoltageMargin)}),
-             {}},
-        },
-        ""};
+    return {SectionKind::Parts,
+            Tr("Other parts"),
+            {
+                {Tr("Rectifier diodes"),
+                 Fill(Tr("{1} × {2} ({3} V, {4} A, {5} A surge)"),
+                      {std::to_string(d.rectifier.count), rules::kDiodePart,
+                       w.Figure(rules::kDiodeReverseVolts), w.Figure(rules::kDiodeAmps),
+                       w.Figure(rules::kDiodeSurgeAmps)}),
+                 d.scheme == RectifierScheme::Bridge ? Tr("a bridge of four")
+                                                     : Tr("a series and a shunt diode"),
+                 {}},
+                {Tr("Diode stress"),
+                 Fill(Tr("reverse {1} V in steady state, {2} mA average each"),
+                      {w.Figure(d.rectifier.steady_reverse_volts),
+                       w.Figure(d.rectifier.average_ma_each)}),
+                 Tr("the whole current C1 delivers at the strong corner"),
+                 {}},
+                {Tr("C2, smoothing capacitor"),
+                 Fill(Tr("{1} µF (calculated {2} µF), {3} V electrolytic"),
+                      {w.Figure(d.c2.microfarads), w.Figure(d.c2.calculated, 4),
+                       w.Figure(d.c2.rated_volts)}),
+                 Fill(Tr("the smallest E6 value not below the calculated C2; the smallest standard "
+                         "voltage at least {1} × the output window's top"),
+                      {w.Figure(rules::kSmoothingVoltageMargin)}),
+                 {}},
+            },
+            ""};
 }
 
 Section MainsSection(const Design& d, const Writer& w) {
     return {SectionKind::Parts,
             Tr("Mains side"),
             {
-                {Tr("C1's RMS current"), w.Figure(d.mains.c1_rms_ma) + " mA",
+                {Tr("C1's RMS current"),
+                 w.Figure(d.mains.c1_rms_ma) + " mA",
                  Fill(Tr("2π·f·C1·Umax at {1} Hz, C1 at plus tolerance"),
                       {w.Figure(d.worst_case.mains_hertz)}),
                  {}},
-                {Tr("Apparent power"), w.Figure(d.mains.apparent_va) + " VA",
+                {Tr("Apparent power"),
+                 w.Figure(d.mains.apparent_va) + " VA",
                  Tr("Umax × C1's RMS current"),
                  {}},
-                {Tr("Real power lost with no load"), w.Figure(d.mains.no_load_watts) + " W",
+                {Tr("Real power lost with no load"),
+                 w.Figure(d.mains.no_load_watts) + " W",
                  Tr("zener + bleeder + surge resistor at the strong corner"),
                  {}},
             },
@@ -452,16 +468,15 @@ Section ChecksSection(SectionKind kind, std::string title, const std::vector<Che
     Section section{kind, std::move(title), {}, ""};
     for (const Check& check : checks) {
         const std::string unit = CheckUnit(check.key);
-        std::string rule = check.holds ? Holds(true)
-                                       : Fill(check.at_least ? Tr("{1}: short by {2} {3}")
-                                                             : Tr("{1}: over by {2} {3}"),
-                                              {Holds(false),
-                                               w.Figure(std::abs(check.value - check.limit)),
-                                               unit});
+        std::string rule =
+            check.holds
+                ? Holds(true)
+                : Fill(check.at_least ? Tr("{1}: short by {2} {3}") : Tr("{1}: over by {2} {3}"),
+                       {Holds(false), w.Figure(std::abs(check.value - check.limit)), unit});
         section.rows.push_back({CheckLabel(check.key),
                                 w.Figure(check.value) + " " + unit +
-                                    (check.at_least ? " ≥ " : " ≤ ") + w.Figure(check.limit) +
-                                    " " + unit + "?",
+                                    (check.at_least ? " ≥ " : " ≤ ") + w.Figure(check.limit) + " " +
+                                    unit + "?",
                                 std::move(rule), check.holds});
     }
     return section;
@@ -478,35 +493,34 @@ std::vector<Section> SuggestionSections(const Report& report, const Writer& w) {
                       {s.message, std::to_string(s.simulations)})}};
     }
     const Design& n = s.design;
-    Section found = ChecksSection(SectionKind::Suggestion,
-                                  Tr("Standard values that hold, found by simulation"), s.checks, w);
+    Section found = ChecksSection(
+        SectionKind::Suggestion, Tr("Standard values that hold, found by simulation"), s.checks, w);
     std::vector<Row> parts;
     if (n.c2.microfarads != d.c2.microfarads) {
-        parts.push_back({"C2",
-                         Fill(Tr("{1} µF, {2} V"),
-                              {w.Figure(n.c2.microfarads), w.Figure(n.c2.rated_volts)}),
-                         Fill(Tr("E6, raised from {1} µF for the ripple"),
-                              {w.Figure(d.c2.microfarads)}),
-                         {}});
+        parts.push_back(
+            {"C2",
+             Fill(Tr("{1} µF, {2} V"), {w.Figure(n.c2.microfarads), w.Figure(n.c2.rated_volts)}),
+             Fill(Tr("E6, raised from {1} µF for the ripple"), {w.Figure(d.c2.microfarads)}),
+             {}});
     }
     if (n.c1.microfarads != d.c1.microfarads) {
-        parts.push_back({"C1",
-                         Fill(Tr("{1} µF, class {2} {3} VAC"),
-                              {w.Figure(n.c1.microfarads), n.c1.safety_class,
-                               w.Figure(n.c1.rated_vac)}),
-                         Fill(Tr("E12, raised from {1} µF for the zener current"),
-                              {w.Figure(d.c1.microfarads)}),
-                         {}});
+        parts.push_back(
+            {"C1",
+             Fill(Tr("{1} µF, class {2} {3} VAC"),
+                  {w.Figure(n.c1.microfarads), n.c1.safety_class, w.Figure(n.c1.rated_vac)}),
+             Fill(Tr("E12, raised from {1} µF for the zener current"),
+                  {w.Figure(d.c1.microfarads)}),
+             {}});
     }
-    parts.push_back({Tr("Parts chosen again"),
-                     Fill(Tr("zener {1} {2} W; bleeder {3} × {4}; surge resistor {5} {6} W; fuse "
-                             "{7} A"),
-                          {n.zener.part->part, w.Figure(n.zener.rated_watts),
-                           std::to_string(n.bleeder.count), w.Resistance(n.bleeder.each_ohms),
-                           w.Resistance(n.surge.ohms), w.Figure(n.surge.rated_watts),
-                           w.Figure(n.fuse.amps)}),
-                     Tr("by the same rules as above"),
-                     {}});
+    parts.push_back(
+        {Tr("Parts chosen again"),
+         Fill(Tr("zener {1} {2} W; bleeder {3} × {4}; surge resistor {5} {6} W; fuse "
+                 "{7} A"),
+              {n.zener.part->part, w.Figure(n.zener.rated_watts), std::to_string(n.bleeder.count),
+               w.Resistance(n.bleeder.each_ohms), w.Resistance(n.surge.ohms),
+               w.Figure(n.surge.rated_watts), w.Figure(n.fuse.amps)}),
+         Tr("by the same rules as above"),
+         {}});
     found.rows.insert(found.rows.begin(), parts.begin(), parts.end());
     found.note = Fill(Tr("This stands beside the calculated results, which are unchanged. "
                          "Simulations run: {1}."),
@@ -517,10 +531,11 @@ std::vector<Section> SuggestionSections(const Report& report, const Writer& w) {
 }  // namespace
 
 std::string IsolationNotice() {
-    return Tr("DANGER: this circuit is not isolated from the mains. Every point of it, the output "
-              "included, can carry the full mains voltage. Do not touch it while it is plugged "
-              "in, build it into an insulated enclosure, and connect nothing to its output that a "
-              "person can touch. Work on it only unplugged, and only after C1 has discharged.");
+    return Tr(
+        "DANGER: this circuit is not isolated from the mains. Every point of it, the output "
+        "included, can carry the full mains voltage. Do not touch it while it is plugged "
+        "in, build it into an insulated enclosure, and connect nothing to its output that a "
+        "person can touch. Work on it only unplugged, and only after C1 has discharged.");
 }
 
 std::string SchemeName(RectifierScheme scheme) {
@@ -557,7 +572,10 @@ std::vector<Section> SimulationSections(const Report& report) {
     const Design& d = report.design;
     const Writer w(d.separator);
     if (!d.Buildable()) {
-        return {{SectionKind::Simulation, Tr("Simulation"), {}, Tr("Not run: the design has no parts.")}};
+        return {{SectionKind::Simulation,
+                 Tr("Simulation"),
+                 {},
+                 Tr("Not run: the design has no parts.")}};
     }
     if (!report.simulation) {
         return {FaultsSection(report, w),
@@ -565,13 +583,14 @@ std::vector<Section> SimulationSections(const Report& report) {
     }
     const Simulation& sim = *report.simulation;
     if (sim.status != Simulation::Status::Done) {
-        return {FaultsSection(report, w),
-                {SectionKind::Simulation,
-                 Tr("Simulation (ngspice)"),
-                 {},
-                 (sim.status == Simulation::Status::Missing ? Tr("Skipped: ")
-                                                            : Tr("The simulation gave no figures. ")) +
-                     sim.message}};
+        return {
+            FaultsSection(report, w),
+            {SectionKind::Simulation,
+             Tr("Simulation (ngspice)"),
+             {},
+             (sim.status == Simulation::Status::Missing ? Tr("Skipped: ")
+                                                        : Tr("The simulation gave no figures. ")) +
+                 sim.message}};
     }
     std::vector<Section> sections;
     Section weak = CornerSection(Tr("Weak corner"), sim.weak, d, w);
@@ -600,19 +619,21 @@ std::vector<Section> SimulationSections(const Report& report) {
         {SectionKind::Simulation,
          Tr("Switch-on at the mains peak"),
          {
-             {Tr("Peak current"), w.Figure(on.peak_amps) + " A",
+             {Tr("Peak current"),
+              w.Figure(on.peak_amps) + " A",
               Fill(Tr("estimate √2·Umax / R: {1} A"), {w.Figure(d.surge.switch_on_peak_amps)}),
               {}},
              ConditionRow(Tr("I²t over the first half-cycle"), w.Figure(on.i2t) + " A²s",
-                       Fill(Tr("at most {1} A²s, 1/{2} of the diodes' rating"),
-                            {w.Figure(d.surge.i2t_limit), w.Figure(rules::kSwitchOnI2tMargin)}),
-                       on.i2t <= d.surge.i2t_limit),
+                          Fill(Tr("at most {1} A²s, 1/{2} of the diodes' rating"),
+                               {w.Figure(d.surge.i2t_limit), w.Figure(rules::kSwitchOnI2tMargin)}),
+                          on.i2t <= d.surge.i2t_limit),
              {Tr("Time until the output is within its window"),
               on.settle_ms >= 0 ? w.Figure(on.settle_ms) + " ms"
                                 : Fill(Tr("not within {1} s"), {w.Figure(on.simulated_seconds)}),
               Fill(Tr("the output reaches {1} V"), {w.Figure(d.zener.window_low, 4)}),
               {}},
-             {Tr("Largest zener current after switch-on"), w.Figure(on.zener_peak_ma) + " mA",
+             {Tr("Largest zener current after switch-on"),
+              w.Figure(on.zener_peak_ma) + " mA",
               Fill(Tr("over the {1} s simulated"), {w.Figure(on.simulated_seconds)}),
               {}},
          },
@@ -621,15 +642,15 @@ std::vector<Section> SimulationSections(const Report& report) {
         {SectionKind::Simulation,
          Tr("Bleeder in simulation"),
          {ConditionRow(Fill(Tr("Voltage left {1} s after the plug is pulled at the peak"),
-                         {w.Figure(rules::kDischargeSeconds)}),
-                    w.Figure(sim.bleeder_residual_volts) + " V",
-                    Fill(Tr("C1 and the chain at plus tolerance; at most {1} V"),
-                         {w.Figure(rules::kResidualVolts)}),
-                    sim.bleeder_residual_volts <= rules::kResidualVolts)},
+                            {w.Figure(rules::kDischargeSeconds)}),
+                       w.Figure(sim.bleeder_residual_volts) + " V",
+                       Fill(Tr("C1 and the chain at plus tolerance; at most {1} V"),
+                            {w.Figure(rules::kResidualVolts)}),
+                       sim.bleeder_residual_volts <= rules::kResidualVolts)},
          ""});
     sections.push_back(FaultsSection(report, w));
-    Section verdict = ChecksSection(SectionKind::Verdict, Tr("Does the design hold?"),
-                                    report.checks, w);
+    Section verdict =
+        ChecksSection(SectionKind::Verdict, Tr("Does the design hold?"), report.checks, w);
     verdict.note = AllHold(report.checks) ? Tr("The design holds at both corners.")
                                           : Tr("The design does NOT hold with the parts above.");
     sections.push_back(std::move(verdict));

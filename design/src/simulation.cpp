@@ -205,9 +205,9 @@ Corner Measure(const Waves& waves, const Columns& col, const Circuit& circuit, c
     });
     corner.zener_watts =
         Mean(waves, from, end, [&col](const auto& r) { return r[col.out] * r[col.zener]; });
-    corner.c1_rms_ma = 1000 * std::sqrt(Mean(waves, from, end, [&col](const auto& r) {
-                           return r[col.c1] * r[col.c1];
-                       }));
+    corner.c1_rms_ma =
+        1000 *
+        std::sqrt(Mean(waves, from, end, [&col](const auto& r) { return r[col.c1] * r[col.c1]; }));
     corner.drift_volts =
         corner.out_mean - Mean(waves, from - rules::kMeasuredCycles * period, from, out);
     corner.settled =
@@ -288,8 +288,7 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
     Outcome outcome;
     std::ifstream file(folder.Path() / kWavesFile);
     if (run.exit_code != 0 || !ParseWaves(file, outcome.waves)) {
-        return Fail(Status::Failed, "ngspice failed (exit status " +
-                                        std::to_string(run.exit_code) +
+        return Fail(Status::Failed, "ngspice failed (exit status " + std::to_string(run.exit_code) +
                                         "): " + LastLines(run.output, 3));
     }
     if (outcome.waves.End() < seconds * (1 - 1e-6)) {
@@ -352,9 +351,9 @@ double SwitchOnSeconds(const Circuit& circuit) {
     const double available_amps =
         2 * std::numbers::sqrt2 * s.mains_volts * s.c1_microfarads * 1e-6 * circuit.hertz;
     const double charge = circuit.c2_microfarads * 1e-6 * s.zener.volts / available_amps;
-    const double cycles = std::clamp(std::ceil(3 * charge * circuit.hertz),
-                                     double{rules::kFirstRunCycles},
-                                     double{rules::kLongestRunCycles});
+    const double cycles =
+        std::clamp(std::ceil(3 * charge * circuit.hertz), double{rules::kFirstRunCycles},
+                   double{rules::kLongestRunCycles});
     return cycles * Period(circuit);
 }
 

@@ -1,100 +1,66 @@
 // The part choices of the reference designs against values worked out by
-// hand, and what happens when no part fits.
+// hand, the rules each choice must meet at worst tolerance, and what happens
+// when no part fits.
 #include "zerval/design/design.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "test_support.h"
+#include "zerval/design/rules.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
 
 namespace zerval::design {
 namespace {
 
-using testing::kFiveVoltHalfWave;
-using testing::kTwelveVoltBridge;
-using testing::kTwentyFourVoltBridge;
 using testing::Reference;
 
 struct Expected {
     Reference reference;
-    ResultTexts results;  // the calculator's, unchanged
-    double c1_uf, x2_vac;
-    double zener_max_ma, load_available_ma;  // with the standard C1
+    WorstCase worst_case;
+    double c1_uf;
+    const char* zener;
+    double surge_ohms;
     int bleeder_count;
     double bleeder_each_ohms;
-    double surge_ohms, surge_rated_w;
     double fuse_a;
-    double zener_w, zener_rated_w;
-    double c2_uf, c2_v;
-    double c1_rms_ma;
+    const char* varistor;
 };
 
-// Worked by hand with f = 50 Hz, peak = √2·250 V = 353.55 V:
-//  12 V bridge: C1 1.918 → 2.2 µF; I(250) = (250 − 8.4)·2.2/3.5 = 151.86 mA,
-//    zener 151.86 − 20 = 131.86 mA, at 200 V (191.6·2.2/3.5) − 5 = 115.43 mA;
-//    bleeder ≤ 1/(2.2 µF·ln(353.55/34)) = 194.1 kΩ: one part would see 354 V,
-//    two of 82 kΩ would each take 0.19 W (> half of 0.25 W), three of 56 kΩ
-//    take 0.124 W each; surge ≥ 353.55 V/10 A = 35.4 → 39 Ω, IC1 = 2π·50·2.2µ·250
-//    = 172.8 mA, 172.8²·39 = 1.16 W → 3 W; fuse ≥ 345.6 mA → 0.4 A; zener
-//    131.86·12 = 1.58 W → ≥ 3.16 W → 5 W; C2 1500 µF, 16 V (≥ 15 V).
-//  5 V half-wave: C1 0.8827 → 1 µF; I(250) = (250 − 1.75)/7 = 35.46 mA;
-//    at 200 V 198.25/7 − 5 = 23.32 mA; bleeder ≤ 427 kΩ → 2 × 180 kΩ;
-//    IC1 78.54 mA, 0.24 W → 0.5 W; fuse ≥ 157 mA → 0.16 A; zener 0.177 W →
-//    0.5 W; C2 500 → 680 µF, 6.3 V (≥ 6.25 V).
-//  24 V bridge: C1 0.2866 → 0.33 µF; I(250) = (250 − 16.8)·0.33/3.5 =
-//    21.99 mA; at 200 V 183.2·0.33/3.5 − 5 = 12.27 mA; bleeder ≤ 1.294 MΩ →
-//    2 × 560 kΩ; IC1 25.92 mA, 0.026 W → 0.25 W; fuse ≥ 51.8 mA → 0.063 A;
-//    zener 0.528 W → 1.3 W; C2 375 → 470 µF, 35 V (≥ 30 V).
+// Worked by hand with C1 at −20 % (tolerance and loss) for the weak corner
+// and +10 % for the strong one, the zener at ∓5 %, peak = √2·Umax:
+//  12 V/100 mA bridge: C1 1.918/0.8 = 2.40 → 2.7 µF; strong C1 2.97 µF gives
+//    (250 − 0.7·11.4)·2.97/3.5 − 20 = 185 mA, 2.15 W in 1N5349B (2.4 W in a
+//    1 W 1N4742A) → 5 W; surge ≥ 353.6/30 A = 11.8 → 12 Ω; bleeder ≤
+//    1/(2.97 µF·ln(353.6/34))/1.05 = 137 kΩ, 710 V clamp: 2 × 68 kΩ of 500 V;
+//    fuse ≥ 2·2π·50·2.97µ·250 = 0.467 A → 0.5 A.
+//  5 V/50 mA bridge: C1 0.980/0.8 = 1.22 → 1.5 µF; (250 − 3.4)·1.65/3.5 =
+//    116 mA at 5.56 V = 0.65 W → BZX85C5V1 (1.3 W); 2 × 120 kΩ; 0.315 A.
+//  3.3 V/30 mA half-wave: C1 1.232/0.8 = 1.54 → 1.8 µF; (250 − 1.1)·1.98/7 =
+//    70 mA, 0.22 W in 1N4728A (BZX79C3V3's 95 Ω would make 9 V) → 1 W.
+//  48 V/10 mA half-wave: C1 0.573/0.8 = 0.716 → 0.82 µF; E24 gives 47 V;
+//    (250 − 15.6)·0.902/7 = 30 mA, 1.35 W → 1N5368B (5 W).
+//  12 V/50 mA on 108–132 V at 60 Hz: C1 1.933/0.8 = 2.42 → 2.7 µF; 60 Hz
+//    passes 1.2 × the current: 116 mA, 1.33 W → 1N5349B; surge ≥ 186.7/30 =
+//    6.2 → 6.8 Ω; varistor ≥ 1.1·132 = 145 V → 150 V class; bleeder ≤ 188 kΩ:
+//    one 180 kΩ of 500 V (395 V clamp); fuse ≥ 2·2π·60·2.97µ·132 = 0.296 A.
 const Expected kReferences[] = {
-    {kTwelveVoltBridge,
-     {"1,91805845511482", "112,400835073069", "1500"},
-     2.2,
-     275,
-     131.86,
-     115.43,
-     3,
-     56e3,
-     39,
-     3,
-     0.4,
-     1.582,
-     5,
-     1500,
-     16,
-     172.79},
-    {kFiveVoltHalfWave,
-     {"0,882723833543506", "31,3051702395965", "500"},
-     1.0,
-     275,
-     35.46,
-     23.32,
-     2,
+    {testing::kTwelveVoltBridge, {}, 2.7, "1N5349B", 12, 2, 68e3, 0.5, "S14K275"},
+    {testing::kFiveVoltBridge, {}, 1.5, "BZX85C5V1", 12, 2, 120e3, 0.315, "S14K275"},
+    {testing::kThreeVoltHalfWave, {}, 1.8, "1N4728A", 12, 2, 100e3, 0.315, "S14K275"},
+    {testing::kFortyEightVoltHalfWave, {}, 0.82, "1N5368B", 12, 2, 220e3, 0.16, "S14K275"},
+    {testing::kTwelveVoltSixtyHertz,
+     {.mains_hertz = 60},
+     2.7,
+     "1N5349B",
+     6.8,
+     1,
      180e3,
-     39,
-     0.5,
-     0.16,
-     0.1773,
-     0.5,
-     680,
-     6.3,
-     78.54},
-    {kTwentyFourVoltBridge,
-     {"0,286572052401747", "19,0938864628821", "375"},
-     0.33,
-     275,
-     21.99,
-     12.27,
-     2,
-     560e3,
-     39,
-     0.25,
-     0.063,
-     0.5277,
-     1.3,
-     470,
-     35,
-     25.92},
+     0.315,
+     "S14K150"},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) {
@@ -108,69 +74,106 @@ class ReferenceDesign : public ::testing::TestWithParam<Expected> {
 
 TEST_P(ReferenceDesign, ChoosesThePartsWorkedOutByHand) {
     const Expected& e = GetParam();
-    const Design d = MakeDesign(e.reference.texts, e.reference.scheme, ',');
+    const Design d = MakeDesign(e.reference.texts, e.reference.scheme, ',', e.worst_case);
     ASSERT_TRUE(d.Buildable()) << d.problems.front();
-    EXPECT_EQ(d.result_texts, e.results);
     EXPECT_EQ(d.result_texts, CalculateSupply(e.reference.texts, e.reference.scheme, ','));
-
     EXPECT_DOUBLE_EQ(d.c1.microfarads, e.c1_uf);
-    EXPECT_EQ(d.c1.rated_vac, e.x2_vac);
-    EXPECT_NEAR(d.c1.zener_current_max, e.zener_max_ma, 0.01);
-    EXPECT_NEAR(d.c1.load_current_available, e.load_available_ma, 0.01);
-
+    EXPECT_STREQ(d.zener.part->part, e.zener);
+    EXPECT_DOUBLE_EQ(d.surge.ohms, e.surge_ohms);
     EXPECT_EQ(d.bleeder.count, e.bleeder_count);
     EXPECT_DOUBLE_EQ(d.bleeder.each_ohms, e.bleeder_each_ohms);
-    // Whatever was chosen meets the rule it was chosen by.
-    EXPECT_LE(d.bleeder.residual_volts, kResidualVolts);
-    EXPECT_LE(d.bleeder.peak_volts / d.bleeder.count, kBleederPartVolts);
-    EXPECT_LE(d.bleeder.watts / d.bleeder.count * 2, kBleederPartWatts);
-
-    EXPECT_DOUBLE_EQ(d.surge.ohms, e.surge_ohms);
-    EXPECT_EQ(d.surge.rated_watts, e.surge_rated_w);
-    EXPECT_LE(d.surge.switch_on_peak_amps, kSwitchOnPeakLimitAmps);
     EXPECT_EQ(d.fuse.amps, e.fuse_a);
-    EXPECT_EQ(d.fuse.rated_vac, 250);
-    EXPECT_EQ(d.zener.volts, std::stod(e.reference.texts[0]));
-    EXPECT_NEAR(d.zener.worst_watts, e.zener_w, 0.001);
-    EXPECT_EQ(d.zener.rated_watts, e.zener_rated_w);
-    EXPECT_DOUBLE_EQ(d.c2.microfarads, e.c2_uf);
-    EXPECT_EQ(d.c2.rated_volts, e.c2_v);
-    EXPECT_NEAR(d.mains.c1_rms_ma, e.c1_rms_ma, 0.01);
-    EXPECT_NEAR(d.mains.apparent_va, 250 * e.c1_rms_ma / 1000, 0.01);
-    EXPECT_EQ(d.rectifier.count, e.reference.scheme == RectifierScheme::Bridge ? 4 : 2);
+    EXPECT_STREQ(d.varistor.part, e.varistor);
+}
+
+// Each choice meets its rule with every part at the worse edge of its
+// tolerance, worked here from the chosen values alone.
+TEST_P(ReferenceDesign, EveryRuleHoldsAtWorstTolerance) {
+    const Expected& e = GetParam();
+    const Design d = MakeDesign(e.reference.texts, e.reference.scheme, ',', e.worst_case);
+    ASSERT_TRUE(d.Buildable()) << d.problems.front();
+    const WorstCase& wc = e.worst_case;
+    const double peak = std::numbers::sqrt2 * d.inputs.MainsVoltageMax;
+    const double c1_high = e.c1_uf * 1e-6 * (1 + wc.c1_tolerance);
+
+    EXPECT_GE(e.c1_uf * (1 - wc.c1_tolerance - wc.c1_life_loss), d.results.DropperCapacitance);
+    const double residual = peak * std::exp(-1 / (d.bleeder.total_ohms * 1.05 * c1_high));
+    EXPECT_LE(residual, 34);
+    EXPECT_NEAR(d.bleeder.residual_volts, residual, 1e-9);
+    EXPECT_LE(std::max(peak, d.varistor.clamp_volts) / d.bleeder.count, d.bleeder.part_volts);
+    EXPECT_LE(2 * d.inputs.MainsVoltageMax * d.inputs.MainsVoltageMax / d.bleeder.total_ohms /
+                  d.bleeder.count,
+              d.bleeder.part_watts);
+
+    const double ipk = peak / d.surge.ohms;
+    EXPECT_LE(ipk, 30);
+    EXPECT_LE(ipk * ipk * d.surge.ohms * c1_high / 2, 30 * 30 * 0.0083 / 2 / 10);
+    const double c1_rms =
+        2 * std::numbers::pi * wc.mains_hertz * c1_high * d.inputs.MainsVoltageMax;
+    EXPECT_GE(d.surge.rated_watts, 2 * c1_rms * c1_rms * d.surge.ohms);
+    EXPECT_GE(d.fuse.amps, 2 * c1_rms);
+    EXPECT_GE(d.zener.rated_watts, 2 * d.zener.worst_watts);
+    EXPECT_GE(d.varistor.vac, 1.1 * d.inputs.MainsVoltageMax);
+    EXPECT_NEAR(d.zener.volts, std::stod(e.reference.texts[0]), 0.1 * d.zener.volts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ReferenceDesign, ::testing::ValuesIn(kReferences),
                          [](const auto& p) { return std::string(p.param.reference.name); });
+
+// The options reach every current-based rating: 60 Hz passes 1.2 × the
+// current through the same C1, and fixed wiring takes a class X1 C1.
+TEST(WorstCaseOptions, FrequencyAndInstallationChangeTheRatings) {
+    EstablishFloatingPointEnvironment();
+    const auto& r = testing::kFiveVoltBridge;
+    const Design at50 = MakeDesign(r.texts, r.scheme, ',', {});
+    const Design at60 = MakeDesign(r.texts, r.scheme, ',', {.mains_hertz = 60});
+    const Design fixed =
+        MakeDesign(r.texts, r.scheme, ',', {.installation = Installation::FixedWiring});
+    EXPECT_EQ(at60.result_texts, at50.result_texts);
+    EXPECT_NEAR(at60.mains.c1_rms_ma / at50.mains.c1_rms_ma, 1.2, 1e-12);
+    EXPECT_STREQ(at50.c1.safety_class, "X2");
+    EXPECT_STREQ(fixed.c1.safety_class, "X1");
+    ASSERT_TRUE(at60.Buildable() && fixed.Buildable());
+    // 0.980 µF / 0.95 = 1.03 → 1.2 µF, where the defaults' 0.8 need 1.5 µF.
+    const Design tight =
+        MakeDesign(r.texts, r.scheme, ',', {.c1_tolerance = 0.05, .c1_life_loss = 0});
+    EXPECT_DOUBLE_EQ(tight.c1.microfarads, 1.2);
+}
 
 // C1 of 0.1 µF and less is exempt from the discharge rule; the bleeder is
 // still chosen by it, which is the safer side.
 TEST(Bleeder, SmallC1IsExemptButStillGetsOne) {
     EstablishFloatingPointEnvironment();
     const Design d =
-        MakeDesign({"12", "3", "0", "250", "200", "1", "0,5"}, RectifierScheme::Bridge, ',');
-    ASSERT_TRUE(d.Buildable());
+        MakeDesign({"12", "2", "0", "250", "200", "1", "0,5"}, RectifierScheme::Bridge, ',');
+    ASSERT_TRUE(d.Buildable()) << d.problems.front();
     ASSERT_LE(d.c1.microfarads, 0.1);
     EXPECT_TRUE(d.bleeder.exempt);
     EXPECT_GT(d.bleeder.count, 0);
-    EXPECT_LE(d.bleeder.residual_volts, kResidualVolts);
+    EXPECT_LE(d.bleeder.residual_volts, rules::kResidualVolts);
 }
 
 struct Unbuildable {
     const char* why;
     FieldTexts texts;
+    const char* problem;  // the one problem these inputs must give
 };
 
 // Inputs the calculation accepts but no supply can be built from: the
-// results are still there, exactly as calculated, and no part is shown.
+// results are still there, exactly as calculated, no part is named, and the
+// problem says why.
 const Unbuildable kUnbuildable[] = {
-    {"window_defaults_zero_output", {"0", "0", "0", "240", "200", "5", "0,2"}},
-    {"output_too_high_for_mains", {"400", "10", "0", "240", "200", "5", "0,2"}},
-    {"mains_beyond_x2_classes", {"12", "100", "20", "500", "200", "5", "0,5"}},
-    {"smallest_load_above_largest", {"12", "10", "20", "250", "200", "5", "0,5"}},
-    {"negative_ripple", {"12", "100", "200", "250", "200", "5", "-0,5"}},
-    {"smallest_mains_above_largest", {"12", "100", "20", "200", "250", "5", "0,5"}},
-    {"zener_beyond_5_W", {"48", "100", "0", "250", "200", "5", "0,5"}},
+    {"window_defaults_zero_output", {"0", "0", "0", "240", "200", "5", "0,2"}, "above 0 V"},
+    {"output_too_high_for_mains", {"400", "10", "0", "240", "200", "5", "0,2"}, "C1 must come out"},
+    {"mains_beyond_x2_classes", {"12", "30", "20", "311", "200", "5", "0,5"}, "X2 class"},
+    {"smallest_load_above_largest", {"12", "10", "20", "250", "200", "5", "0,5"}, "load currents"},
+    {"negative_ripple", {"12", "100", "20", "250", "200", "5", "-0,5"}, "permitted ripple"},
+    {"smallest_mains_above_largest",
+     {"12", "100", "20", "200", "250", "5", "0,5"},
+     "mains voltages"},
+    {"output_below_every_zener", {"1,5", "10", "0", "250", "200", "5", "0,5"}, "zener voltage"},
+    {"c2_beyond_practical", {"12", "100", "90", "250", "200", "5", "0,01"}, "largest practical"},
+    {"needs_a_shunt_regulator", {"12", "300", "250", "250", "200", "5", "0,5"}, "shunt regulator"},
 };
 
 void PrintTo(const Unbuildable& u, std::ostream* os) {
@@ -183,8 +186,8 @@ TEST_P(UnbuildableDesign, KeepsTheResultsAndSaysWhy) {
     EstablishFloatingPointEnvironment();
     const Unbuildable& u = GetParam();
     const Design d = MakeDesign(u.texts, RectifierScheme::Bridge, ',');
-    EXPECT_FALSE(d.Buildable());
-    EXPECT_FALSE(d.problems.empty());
+    ASSERT_EQ(d.problems.size(), 1u) << ::testing::PrintToString(d.problems);
+    EXPECT_NE(d.problems[0].find(u.problem), std::string::npos) << d.problems[0];
     EXPECT_EQ(d.result_texts, CalculateSupply(u.texts, RectifierScheme::Bridge, ','));
 }
 

@@ -55,7 +55,7 @@ std::vector<std::string> With(std::vector<std::string> options) {
 TEST_F(ReportCommand, TextIsTheDefault) {
     const Outcome o = Report(With({"--no-simulation"}));
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(o.out.starts_with("Transformerless supply"));
+    EXPECT_TRUE(o.out.starts_with("Dropper-capacitor supply"));
     EXPECT_NE(o.out.find("not isolated from the mains"), std::string::npos);
     EXPECT_NE(o.out.find("C1, dropper capacitor: 1,91805845511482 µF"), std::string::npos);
     EXPECT_EQ(o.err, "");
@@ -131,9 +131,9 @@ const Failure kFailures[] = {
      3,
      "zerval-calc: cannot write the report to '/dev/full': No space left on device\n"},
     {"unknown_option",
-     {"--frequency", "60", "1", "2", "3", "4", "5", "6", "7"},
+     {"--volume", "60", "1", "2", "3", "4", "5", "6", "7"},
      2,
-     "unknown option '--frequency'"},
+     "unknown option '--volume'"},
     {"not_a_number",
      {"abc", "0", "0", "240", "200", "5", "0.2"},
      1,

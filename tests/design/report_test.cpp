@@ -23,28 +23,17 @@ ReportOptions WithoutNgspice() {
     return options;
 }
 
-// One simulated report shared by the tests that need one.
+// The simulated reference report, shared with the other suites.
 class SimulatedReport : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        EstablishFloatingPointEnvironment();
-        if (Installed("ngspice")) {
-            report_ =
-                new Report(BuildReport(kTwelveVoltBridge.texts, kTwelveVoltBridge.scheme, ',', {}));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete report_;
-        report_ = nullptr;
-    }
     void SetUp() override {
-        if (report_ == nullptr) {
+        if (!Installed("ngspice")) {
             GTEST_SKIP() << "ngspice is not installed: the simulated report is not checked";
         }
+        report_ = &testing::SimulatedReport(kTwelveVoltBridge);
     }
-    static Report* report_;
+    const Report* report_ = nullptr;
 };
-Report* SimulatedReport::report_ = nullptr;
 
 TEST(TextReport, OpensWithTheIsolationNoticeAndShowsTheResultsUnchanged) {
     EstablishFloatingPointEnvironment();
@@ -57,7 +46,7 @@ TEST(TextReport, OpensWithTheIsolationNoticeAndShowsTheResultsUnchanged) {
     EXPECT_NE(text.find("C1, dropper capacitor: 1,91805845511482 µF"), std::string::npos);
     EXPECT_NE(text.find("Largest zener current: 112,400835073069 mA"), std::string::npos);
     EXPECT_NE(text.find("C2, smoothing capacitor: 1500 µF"), std::string::npos);
-    EXPECT_NE(text.find("Value: 2,2 µF"), std::string::npos);
+    EXPECT_NE(text.find("Value: 2,7 µF (calculated 1,918 µF)"), std::string::npos);
     // Without ngspice the report says so, and shows no simulated figure.
     EXPECT_NE(text.find("Skipped: ngspice is not installed"), std::string::npos);
     EXPECT_EQ(text.find("Weak corner"), std::string::npos);
@@ -73,11 +62,14 @@ TEST(JsonReport, HasStableKeysAndTheExactResultTexts) {
     EXPECT_EQ(json["results"]["c1_uF"], "1,91805845511482");
     EXPECT_EQ(json["results"]["zener_current_max_mA"], "112,400835073069");
     EXPECT_EQ(json["results"]["c2_uF"], "1500");
-    EXPECT_EQ(json["parts"]["c1"]["uF"], 2.2);
+    EXPECT_EQ(json["parts"]["c1"]["uF"], 2.7);
     EXPECT_EQ(json["parts"]["c1"]["rated_VAC"], 275);
-    EXPECT_EQ(json["parts"]["bleeder"]["count"], 3);
-    EXPECT_EQ(json["parts"]["surge_resistor"]["ohm"], 39);
-    EXPECT_EQ(json["parts"]["c2"]["rated_V"], 16);
+    EXPECT_EQ(json["parts"]["zener"]["part"], "1N5349B");
+    EXPECT_EQ(json["parts"]["bleeder"]["count"], 2);
+    EXPECT_EQ(json["parts"]["surge_resistor"]["ohm"], 12);
+    EXPECT_EQ(json["parts"]["varistor"]["part"], "S14K275");
+    EXPECT_EQ(json["parts"]["c2"]["rated_V"], 25);
+    EXPECT_EQ(json["options"]["mains_Hz"], 50);
     EXPECT_EQ(json["simulation"]["status"], "missing");
     EXPECT_TRUE(json["holds"].is_null());
     EXPECT_TRUE(json["checks"].empty());
@@ -87,7 +79,7 @@ TEST(JsonReport, UnbuildableInputsGiveProblemsAndNoParts) {
     EstablishFloatingPointEnvironment();
     const Report report =
         BuildReport({"0", "0", "0", "240", "200", "5", "0,2"}, RectifierScheme::Bridge, ',', {});
-    EXPECT_FALSE(report.simulation_run);
+    EXPECT_FALSE(report.simulation.has_value());
     const auto json = nlohmann::json::parse(RenderJson(report));
     EXPECT_EQ(json["results"]["c1_uF"], "0,0875");
     EXPECT_FALSE(json["buildable"]);
@@ -105,20 +97,26 @@ TEST_F(SimulatedReport, JsonCarriesTheSimulatedFiguresAndTheVerdict) {
             EXPECT_TRUE(json["simulation"][corner][key].is_number()) << corner << " " << key;
         }
     }
-    EXPECT_TRUE(json["simulation"]["switch_on_peak_A"].is_number());
-    EXPECT_EQ(json["checks"].size(), 4u);
-    EXPECT_EQ(json["holds"], AllHold(report_->checks));
-    EXPECT_EQ(json["suggestion"]["found"], true);
-    EXPECT_EQ(json["suggestion"]["c1_uF"], 2.7);
+    for (const char* key : {"peak_A", "i2t_A2s", "settle_ms", "zener_peak_mA"}) {
+        EXPECT_TRUE(json["simulation"]["switch_on"][key].is_number()) << key;
+    }
+    EXPECT_TRUE(json["simulation"]["zener_open_V"].is_number());
+    EXPECT_TRUE(json["simulation"]["bleeder_residual_V"].is_number());
+    EXPECT_EQ(json["checks"].size(), 6u);
+    EXPECT_EQ(json["holds"], true);
+    EXPECT_TRUE(json["suggestion"].is_null());
 }
 
-TEST_F(SimulatedReport, TextSaysWhetherItHoldsAndByHowMuch) {
-    const std::string text = RenderText(*report_);
-    EXPECT_NE(text.find("DOES NOT HOLD: short by"), std::string::npos);
-    EXPECT_NE(text.find("Smallest standard values that hold, found by simulation"),
-              std::string::npos);
+TEST(TextReport, SaysWhetherItHoldsAndByHowMuch) {
+    if (!Installed("ngspice")) {
+        GTEST_SKIP() << "ngspice is not installed: the simulated report is not checked";
+    }
+    const std::string text = RenderText(testing::SimulatedReport(testing::kFortyEightVoltHalfWave));
+    EXPECT_NE(text.find("Ripple at the weak corner: "), std::string::npos);
+    EXPECT_NE(text.find("condition NOT met: over by"), std::string::npos);
+    EXPECT_NE(text.find("Standard values that hold, found by simulation"), std::string::npos);
     // The suggestion stands beside the results, which keep their texts.
-    EXPECT_NE(text.find("C1, dropper capacitor: 1,91805845511482 µF"), std::string::npos);
+    EXPECT_NE(text.find("C1, dropper capacitor: 0,573144104803493 µF"), std::string::npos);
 }
 
 TEST_F(SimulatedReport, HtmlIsSelfContainedWithNoticeSchematicAndPlots) {
@@ -140,7 +138,7 @@ TEST_F(SimulatedReport, HtmlIsSelfContainedWithNoticeSchematicAndPlots) {
         EXPECT_EQ((*it)[1].str().front(), '#') << (*it)[1];
     }
     EXPECT_NE(html.find("class='schematic'"), std::string::npos);
-    EXPECT_NE(html.find("C1 2,2 µF"), std::string::npos);
+    EXPECT_NE(html.find("C1 2,7 µF"), std::string::npos);
     // Two panels per corner, each with its curve.
     for (const char* id : {"weak-gnuplot_plot_1a", "weak-gnuplot_plot_1b", "strong-gnuplot_plot_1a",
                            "strong-gnuplot_plot_1b"}) {
@@ -166,9 +164,7 @@ TEST(HtmlReport, EscapesEveryText) {
         SCOPED_TRACE(std::string("separator ") + separator);
         FieldTexts texts = kTwelveVoltBridge.texts;
         texts[6] = std::string("0") + separator + "5";
-        ReportOptions options;
-        options.search_steps = 1;
-        const Report report = BuildReport(texts, RectifierScheme::Bridge, separator, options);
+        const Report report = BuildReport(texts, RectifierScheme::Bridge, separator, {});
         const std::string html = RenderHtml(report, {});
         if (separator == '<') {
             EXPECT_NE(html.find("1&lt;91805845511482"), std::string::npos);

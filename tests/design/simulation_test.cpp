@@ -21,124 +21,134 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Installed;
-using testing::kFiveVoltHalfWave;
 using testing::kTwelveVoltBridge;
-using testing::kTwentyFourVoltBridge;
 using testing::Reference;
 
-class ReferenceSimulation : public ::testing::TestWithParam<Reference> {
+using testing::SimulatedReport;
+
+bool NgspiceMissing() {
+    static const bool missing = !Installed("ngspice");
+    return missing;
+}
+
+struct SimulationCase {
+    Reference reference;
+    WorstCase worst_case;
+    bool holds;
+};
+
+void PrintTo(const SimulationCase& c, std::ostream* os) {
+    *os << c.reference.name;
+}
+
+// The half-wave designs' calculated C2 ripples far more than permitted; the
+// rest hold at both corners.
+const SimulationCase kSimulated[] = {
+    {kTwelveVoltBridge, {}, true},
+    {testing::kFiveVoltBridge, {}, true},
+    {testing::kThreeVoltHalfWave, {}, false},
+    {testing::kFortyEightVoltHalfWave, {}, false},
+    {testing::kTwelveVoltSixtyHertz, {.mains_hertz = 60}, true},
+};
+
+class ReferenceSimulation : public ::testing::TestWithParam<SimulationCase> {
   protected:
     void SetUp() override {
-        if (!Installed("ngspice")) {
+        if (NgspiceMissing()) {
             GTEST_SKIP() << "ngspice is not installed: the simulation is not checked";
         }
-        EstablishFloatingPointEnvironment();
     }
 };
 
 // Hand estimates, each within a stated tolerance:
-//  - the output sits at the zener voltage plus its slope resistance times its
-//    mean current: within 2 % of Uout at both corners;
-//  - C1's RMS current is about 2π·f·C1·U, C1's reactance dominating: within 5 %;
+//  - the bleeder leaves Upk·exp(−t / (1,05·R · 1,1·C1)) after 1 s, at most
+//    34 V: within 1 %;
+//  - C1's RMS current is about 2π·f·C1·U at each corner's C1: within 5 %;
 //  - the mean zener current at the strong corner is the delivered current
-//    (Uc max − V·Uout)·C1/F minus the load, the calculator's own formula:
-//    within 10 %;
-//  - the switch-on peak is √2·Uc max / R less the diode drops: within 5 %.
+//    by the calculator's formula at f, minus the load: within 10 %;
+//  - the switch-on peak is √2·Umax / R less the diode drops: within 5 %.
 TEST_P(ReferenceSimulation, AgreesWithHandEstimates) {
-    const Reference& reference = GetParam();
-    ReportOptions options;
-    const Report report = BuildReport(reference.texts, reference.scheme, ',', options);
-    ASSERT_EQ(report.simulation.status, Simulation::Status::Done) << report.simulation.message;
+    const SimulationCase& c = GetParam();
+    const Report& report = SimulatedReport(c.reference, c.worst_case);
+    ASSERT_TRUE(report.Simulated()) << (report.simulation ? report.simulation->message : "");
     const Design& d = report.design;
-    const Simulation& sim = report.simulation;
-    const double uout = d.inputs.OutputVoltage;
+    const Simulation& sim = *report.simulation;
+    EXPECT_LE(sim.bleeder_residual_volts, 34);
+    EXPECT_NEAR(sim.bleeder_residual_volts, d.bleeder.residual_volts, 0.01 * 34);
     for (const Corner* corner : {&sim.weak, &sim.strong}) {
-        EXPECT_NEAR(corner->out_mean, uout + kZenerSlopeOhms * corner->zener_mean_ma / 1000,
-                    0.02 * uout);
-        EXPECT_GE(corner->out_mean, corner->out_min);
-        EXPECT_LE(corner->out_mean, corner->out_max);
-        EXPECT_NEAR(corner->ripple, corner->out_max - corner->out_min, 1e-12);
-        const double hand_rms =
-            2 * std::numbers::pi * 50 * d.c1.microfarads * 1e-6 * corner->mains_volts * 1000;
+        const double hand_rms = 2 * std::numbers::pi * c.worst_case.mains_hertz *
+                                corner->c1_microfarads * 1e-6 * corner->mains_volts * 1000;
         EXPECT_NEAR(corner->c1_rms_ma, hand_rms, 0.05 * hand_rms);
-        EXPECT_FALSE(corner->trace.empty());
-        // Settled: the output's mean no longer moves from cycle to cycle.
-        EXPECT_LT(std::abs(corner->drift_volts), 0.001 * uout);
+        EXPECT_TRUE(corner->settled);
+        EXPECT_EQ(corner->trace.empty(), false);
     }
+    EXPECT_DOUBLE_EQ(sim.weak.c1_microfarads, d.c1.weak_microfarads);
+    EXPECT_DOUBLE_EQ(sim.strong.c1_microfarads, d.c1.strong_microfarads);
     const double hand_zener =
-        DeliveredCurrent(d, d.inputs.MainsVoltageMax, d.c1.microfarads) - d.inputs.LoadCurrentMin;
+        DeliveredCurrent(d, d.inputs.MainsVoltageMax, d.c1.strong_microfarads, d.zener.low_volts) -
+        d.inputs.LoadCurrentMin;
     EXPECT_NEAR(sim.strong.zener_mean_ma, hand_zener, 0.10 * hand_zener);
-    EXPECT_NEAR(sim.strong.zener_watts, hand_zener / 1000 * uout, 0.12 * hand_zener / 1000 * uout);
-    EXPECT_NEAR(sim.switch_on_peak_amps, d.surge.switch_on_peak_amps,
+    EXPECT_NEAR(sim.switch_on.peak_amps, d.surge.switch_on_peak_amps,
                 0.05 * d.surge.switch_on_peak_amps);
-    // The surge goes into the discharged C2, not the zener: at switch-on the
-    // zener carries no more than it does in steady state.
-    EXPECT_LE(sim.switch_on_zener_peak_ma, 1.05 * sim.strong.zener_max_ma);
-}
-
-INSTANTIATE_TEST_SUITE_P(Designs, ReferenceSimulation,
-                         ::testing::Values(kTwelveVoltBridge, kFiveVoltHalfWave,
-                                           kTwentyFourVoltBridge),
-                         [](const auto& p) { return std::string(p.param.name); });
-
-// Half-wave: no current arrives for half the period, so C2 alone feeds the
-// load and the zener, and the output falls by about I·(1/2f)/C2, with I the
-// whole delivered current at the smallest mains: (200 − 1.75)/7 = 28.3 mA,
-// 28.3 mA·10 ms / 680 µF = 0.417 V. Within 10 %.
-TEST(HalfWaveRipple, IsTheDroopOfC2OverHalfAPeriod) {
-    if (!Installed("ngspice")) {
-        GTEST_SKIP() << "ngspice is not installed: the simulation is not checked";
-    }
-    EstablishFloatingPointEnvironment();
-    const Report report = BuildReport(kFiveVoltHalfWave.texts, kFiveVoltHalfWave.scheme, ',', {});
-    ASSERT_EQ(report.simulation.status, Simulation::Status::Done);
-    const Design& d = report.design;
-    const double hand = DeliveredCurrent(d, d.inputs.MainsVoltageMin, d.c1.microfarads) / 1000 *
-                        0.01 / (d.c2.microfarads * 1e-6);
-    EXPECT_NEAR(report.simulation.weak.ripple, hand, 0.10 * hand);
-}
-
-// Verdicts and the values found by simulation for the reference designs.
-// The calculated C2 of the half-wave design ripples far more than permitted;
-// the bridges' standard C1 leaves too little zener current between pulses.
-struct VerdictCase {
-    Reference reference;
-    bool holds;
-    double suggested_c1, suggested_c2;
-};
-
-void PrintTo(const VerdictCase& c, std::ostream* os) {
-    *os << c.reference.name;
-}
-
-class ReferenceVerdict : public ::testing::TestWithParam<VerdictCase> {};
-
-TEST_P(ReferenceVerdict, FindsTheSmallestStandardValuesThatHold) {
-    if (!Installed("ngspice")) {
-        GTEST_SKIP() << "ngspice is not installed: the simulation is not checked";
-    }
-    EstablishFloatingPointEnvironment();
-    const VerdictCase& c = GetParam();
-    const Report report = BuildReport(c.reference.texts, c.reference.scheme, ',', {});
-    ASSERT_EQ(report.simulation.status, Simulation::Status::Done);
+    EXPECT_LE(sim.switch_on.i2t, d.surge.i2t_limit);
     EXPECT_EQ(AllHold(report.checks), c.holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, ReferenceSimulation, ::testing::ValuesIn(kSimulated),
+                         [](const auto& p) { return std::string(p.param.reference.name); });
+
+// The calculation's C1 rule balances mean current; the dip while C1
+// reverses shows in the ripple. A design whose zener current dips below the
+// smallest asked for within each cycle, but holds on its mean, holds.
+TEST(Verdict, JudgesTheMeanZenerCurrentNotTheInstantaneousDip) {
+    if (NgspiceMissing()) {
+        GTEST_SKIP() << "ngspice is not installed: the simulation is not checked";
+    }
+    const Report& report = SimulatedReport(kTwelveVoltBridge);
+    ASSERT_TRUE(report.Simulated());
+    const Corner& weak = report.simulation->weak;
+    ASSERT_LT(weak.zener_min_ma, report.design.inputs.ZenerCurrentMin);
+    EXPECT_GT(weak.below_minimum_share, 0);
+    EXPECT_GE(weak.zener_mean_ma, report.design.inputs.ZenerCurrentMin);
+    EXPECT_TRUE(AllHold(report.checks));
+    EXPECT_FALSE(report.suggestion.has_value());
+}
+
+// A design that fails on ripple alone gets a larger C2 and nothing else:
+// raising C1 would only add zener power and mains current.
+TEST(Search, ChangesOnlyC2WhenOnlyTheRippleFails) {
+    if (NgspiceMissing()) {
+        GTEST_SKIP() << "ngspice is not installed: the simulation is not checked";
+    }
+    const Report& report = SimulatedReport(testing::kFortyEightVoltHalfWave);
+    ASSERT_TRUE(report.Simulated());
+    for (const Check& check : report.checks) {
+        EXPECT_EQ(check.holds, !check.key.starts_with("ripple")) << check.key;
+    }
     ASSERT_TRUE(report.suggestion.has_value());
     const Suggestion& s = *report.suggestion;
     ASSERT_TRUE(s.found) << s.message;
-    EXPECT_DOUBLE_EQ(s.design.c1.microfarads, c.suggested_c1);
-    EXPECT_DOUBLE_EQ(s.design.c2.microfarads, c.suggested_c2);
+    EXPECT_DOUBLE_EQ(s.design.c1.microfarads, report.design.c1.microfarads);
+    EXPECT_GT(s.design.c2.microfarads, report.design.c2.microfarads);
     EXPECT_TRUE(AllHold(s.checks));
-    // The suggestion stands beside the results; it never replaces them.
-    EXPECT_EQ(report.design.result_texts,
-              CalculateSupply(c.reference.texts, c.reference.scheme, ','));
+    EXPECT_GT(s.simulations, 0);
     EXPECT_EQ(s.design.result_texts, report.design.result_texts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, ReferenceVerdict,
-                         ::testing::Values(VerdictCase{kTwelveVoltBridge, false, 2.7, 1500},
-                                           VerdictCase{kFiveVoltHalfWave, false, 1.2, 4700},
-                                           VerdictCase{kTwentyFourVoltBridge, false, 0.56, 470}),
-                         [](const auto& p) { return std::string(p.param.reference.name); });
+// When the series ends the search says so, with the count it really tried.
+TEST(Search, StopsWithATrueMessage) {
+    if (NgspiceMissing()) {
+        GTEST_SKIP() << "ngspice is not installed: the simulation is not checked";
+    }
+    EstablishFloatingPointEnvironment();
+    ReportOptions options;
+    options.search_steps = 2;
+    const Report report = BuildReport(testing::kFortyEightVoltHalfWave.texts,
+                                      testing::kFortyEightVoltHalfWave.scheme, ',', options);
+    ASSERT_TRUE(report.suggestion.has_value());
+    EXPECT_FALSE(report.suggestion->found);
+    EXPECT_EQ(report.suggestion->message, "none of the 2 values tried holds");
+}
 
 // A stand-in for ngspice: a shell script that behaves as told.
 class FakeNgspice : public ::testing::Test {
@@ -148,15 +158,7 @@ class FakeNgspice : public ::testing::Test {
         // Temporary folders of the simulation go here, so that the test can
         // see that none is left behind.
         setenv("TMPDIR", folder_.Path().c_str(), 1);
-        circuit_.c1_microfarads = 2.2;
-        circuit_.c2_microfarads = 1500;
-        circuit_.surge_ohms = 39;
-        circuit_.bleeder_ohms = 168e3;
-        circuit_.zener_volts = 12;
-        circuit_.mains_min_volts = 200;
-        circuit_.load_max_ma = 100;
-        circuit_.mains_max_volts = 250;
-        circuit_.load_min_ma = 20;
+        circuit_ = CircuitOf(MakeDesign(kTwelveVoltBridge.texts, kTwelveVoltBridge.scheme, ','));
     }
     void TearDown() override { unsetenv("TMPDIR"); }
 
@@ -225,13 +227,15 @@ TEST_P(SimulationFailure, IsReportedAsSuchAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Runs, SimulationFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// ngspice runs in its own private folder on a deck of numbers only.
+// ngspice runs in its own private folder, without any startup file, on a
+// deck of numbers only.
 TEST_F(FakeNgspice, RunsInAPrivateFolderOnTheDeckItWasGiven) {
     const std::string out = scripts_.Path().string();
     SimulationOptions options;
-    options.ngspice = Script("ngspice", "stat -c %a . > '" + out + "/mode'; cp \"$2\" '" + out +
-                                            "/deck'; pwd > '" + out + "/pwd'; exit 1");
-    (void)Simulate(circuit_, options);
+    options.ngspice = Script("ngspice", "stat -c %a . > '" + out + "/mode'; echo \"$@\" > '" + out +
+                                            "/args'; cp \"$3\" '" + out + "/deck'; pwd > '" + out +
+                                            "/pwd'; exit 1");
+    (void)SimulateCorners(circuit_, options);
     EXPECT_EQ(FoldersLeft(), 0);
     const auto read = [&](const char* name) {
         std::ifstream file(scripts_.Path() / name);
@@ -241,7 +245,11 @@ TEST_F(FakeNgspice, RunsInAPrivateFolderOnTheDeckItWasGiven) {
     };
     EXPECT_EQ(read("mode"), "700\n");
     EXPECT_NE(read("pwd").find("zerval-sim-"), std::string::npos) << read("pwd");
-    EXPECT_EQ(read("deck"), Netlist(circuit_));
+    EXPECT_EQ(read("args"), "-b -n deck.cir\n");
+    const std::string deck = read("deck");
+    EXPECT_TRUE(deck == Netlist(circuit_, Run::Weak, 0.4) ||
+                deck == Netlist(circuit_, Run::Strong, 0.4))
+        << deck;
 }
 
 }  // namespace

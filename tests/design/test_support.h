@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
+#include "zerval/design/report.h"
+#include "zerval/extended.h"
 #include "zerval/supply.h"
 
 namespace zerval::design::testing {
@@ -30,6 +33,16 @@ inline const Reference kFiveVoltHalfWave{
 inline const Reference kTwentyFourVoltBridge{
     "24V_10mA_bridge", {"24", "10", "0", "250", "200", "5", "0,2"}, RectifierScheme::Bridge};
 
+// The reference designs of the worst-case review.
+inline const Reference kFiveVoltBridge{
+    "5V_50mA_bridge", {"5", "50", "0", "250", "200", "5", "0,2"}, RectifierScheme::Bridge};
+inline const Reference kThreeVoltHalfWave{
+    "3V3_30mA_halfwave", {"3,3", "30", "0", "250", "200", "5", "0,2"}, RectifierScheme::HalfWave};
+inline const Reference kFortyEightVoltHalfWave{
+    "48V_10mA_halfwave", {"48", "10", "0", "250", "200", "5", "1"}, RectifierScheme::HalfWave};
+inline const Reference kTwelveVoltSixtyHertz{
+    "12V_50mA_120V_60Hz", {"12", "50", "10", "132", "108", "5", "0,5"}, RectifierScheme::Bridge};
+
 // Test names show the design, not the bytes of the parameter.
 inline void PrintTo(const Reference& reference, std::ostream* os) {
     *os << reference.name;
@@ -40,6 +53,25 @@ inline bool Installed(const std::string& program) {
     const ProcessOutcome run =
         RunProcess({program, "--version"}, folder.Path(), std::chrono::seconds(20));
     return run.kind == ProcessOutcome::Kind::Exited;
+}
+
+// A reference design's full report with simulation, built once per run and
+// shared by every test that reads it: each takes seconds of ngspice.
+inline const Report& SimulatedReport(const Reference& reference, const WorstCase& worst_case = {}) {
+    static std::map<std::string, Report> reports;
+    const std::string key =
+        std::string(reference.name) + "/" + std::to_string(worst_case.mains_hertz) + "/" +
+        std::to_string(worst_case.c1_tolerance) + "/" + std::to_string(worst_case.c1_life_loss) +
+        "/" + std::to_string(static_cast<int>(worst_case.installation));
+    auto found = reports.find(key);
+    if (found == reports.end()) {
+        EstablishFloatingPointEnvironment();
+        ReportOptions options;
+        options.worst_case = worst_case;
+        found = reports.emplace(key, BuildReport(reference.texts, reference.scheme, ',', options))
+                    .first;
+    }
+    return found->second;
 }
 
 }  // namespace zerval::design::testing

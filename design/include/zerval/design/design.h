@@ -29,10 +29,10 @@ struct WorstCase {
 };
 
 struct DropperCapacitor {
-    double calculated = 0;         // µF, the calculator's C1, unchanged
-    double microfarads = 0;        // nominal, E12
-    double weak_microfarads = 0;   // nominal less tolerance and loss
-    double strong_microfarads = 0; // nominal plus tolerance
+    double calculated = 0;          // µF, the calculator's C1, unchanged
+    double microfarads = 0;         // nominal, E12
+    double weak_microfarads = 0;    // nominal less tolerance and loss
+    double strong_microfarads = 0;  // nominal plus tolerance
     const char* safety_class = "X2";
     double rated_vac = 0;
     double zener_current_max = 0;       // mA, strong corner with the smallest load
@@ -45,7 +45,7 @@ struct Bleeder {
     int count = 0;            // resistors in series
     double each_ohms = 0;     // E12
     double total_ohms = 0;
-    double part_watts = 0;    // each resistor's class
+    double part_watts = 0;  // each resistor's class
     double part_volts = 0;
     double watts = 0;           // the whole chain, at the largest mains
     double peak_volts = 0;      // across the chain at the mains peak

@@ -12,12 +12,12 @@ namespace zerval::design {
 
 struct ProcessOutcome {
     enum class Kind {
-        Exited,    // exit_code holds its status
-        NotFound,  // the program is not installed (not on PATH)
-        TimedOut,  // killed at the time limit
-        Killed,    // ended by a signal
-        Failed,    // could not be started for another reason
-        Cancelled, // ended because the caller asked
+        Exited,     // exit_code holds its status
+        NotFound,   // the program is not installed (not on PATH)
+        TimedOut,   // killed at the time limit
+        Killed,     // ended by a signal
+        Failed,     // could not be started for another reason
+        Cancelled,  // ended because the caller asked
     };
     Kind kind = Kind::Failed;
     int exit_code = -1;

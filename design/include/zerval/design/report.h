@@ -46,9 +46,7 @@ struct Report {
     std::vector<Check> checks;
     std::optional<Suggestion> suggestion;
 
-    bool Simulated() const {
-        return simulation && simulation->status == Simulation::Status::Done;
-    }
+    bool Simulated() const { return simulation && simulation->status == Simulation::Status::Done; }
 };
 
 struct ReportOptions {

@@ -79,9 +79,9 @@ struct VaristorClass {
     const char* part;
 };
 inline constexpr VaristorClass kVaristors[] = {
-    {130, 340, "S14K130"}, {150, 395, "S14K150"}, {175, 455, "S14K175"},
-    {230, 595, "S14K230"}, {250, 650, "S14K250"}, {275, 710, "S14K275"},
-    {300, 775, "S14K300"}, {320, 840, "S14K320"},
+    {130, 340, "S14K130"},  {150, 395, "S14K150"},  {175, 455, "S14K175"}, {230, 595, "S14K230"},
+    {250, 650, "S14K250"},  {275, 710, "S14K275"},  {300, 775, "S14K300"}, {320, 840, "S14K320"},
+    {385, 1025, "S14K385"}, {420, 1120, "S14K420"},
 };
 
 // Zener: the E24 voltage nearest the output, within this share of it; the

@@ -77,8 +77,8 @@ struct Corner {
 
 struct SwitchOn {
     double peak_amps = 0;
-    double i2t = 0;          // A²s over the first half-cycle
-    double settle_ms = -1;   // until the output reaches the window; −1: not within the run
+    double i2t = 0;         // A²s over the first half-cycle
+    double settle_ms = -1;  // until the output reaches the window; −1: not within the run
     double zener_peak_ma = 0;
     double simulated_seconds = 0;
 };

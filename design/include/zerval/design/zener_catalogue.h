@@ -16,10 +16,10 @@ struct ZenerPart {
 };
 
 struct ZenerSeries {
-    const char* name;      // e.g. "1N47xxA"
-    double rated_watts;    // the series' power rating
-    double tolerance;      // of Vz, as a fraction (0.05 for ±5 %)
-    const char* datasheet; // whose datasheet the figures come from
+    const char* name;                  // e.g. "1N47xxA"
+    double rated_watts;                // the series' power rating
+    double tolerance;                  // of Vz, as a fraction (0.05 for ±5 %)
+    const char* datasheet;             // whose datasheet the figures come from
     std::span<const ZenerPart> parts;  // ascending volts
 };
 
