@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format.h"
+#include "words.h"
 #include "zerval/design/rules.h"
 #include "zerval/design/standard_values.h"
 #include "zerval/number_text.h"
@@ -41,43 +42,43 @@ void CheckInputs(Design& design) {
                              in.RippleVoltage};
     for (double value : values) {
         if (!std::isfinite(value)) {
-            problems.push_back("an input is not a finite number");
+            problems.push_back(Tr("an input is not a finite number"));
             return;
         }
     }
     if (in.OutputVoltage <= 0) {
-        problems.push_back("the output voltage must be above 0 V");
+        problems.push_back(Tr("the output voltage must be above 0 V"));
     }
     if (in.LoadCurrentMin < 0 || in.LoadCurrentMax < in.LoadCurrentMin) {
-        problems.push_back("the load currents must satisfy 0 <= smallest <= largest (mA)");
+        problems.push_back(Tr("the load currents must satisfy 0 <= smallest <= largest (mA)"));
     }
     if (in.MainsVoltageMin <= 0 || in.MainsVoltageMax < in.MainsVoltageMin) {
-        problems.push_back("the mains voltages must satisfy 0 < smallest <= largest (V)");
+        problems.push_back(Tr("the mains voltages must satisfy 0 < smallest <= largest (V)"));
     }
     if (std::numbers::sqrt2 * in.MainsVoltageMax <= rules::kResidualVolts) {
-        problems.push_back("the largest mains voltage's peak must be above " +
-                           Figure(rules::kResidualVolts, sep) + " V");
+        problems.push_back(Fill(Tr("the largest mains voltage's peak must be above {1} V"),
+                                {Figure(rules::kResidualVolts, sep)}));
     }
     if (in.ZenerCurrentMin <= 0) {
-        problems.push_back("the smallest zener current must be above 0 mA");
+        problems.push_back(Tr("the smallest zener current must be above 0 mA"));
     }
     if (in.RippleVoltage <= 0) {
-        problems.push_back("the permitted ripple must be above 0 V");
+        problems.push_back(Tr("the permitted ripple must be above 0 V"));
     }
     if (!(design.results.DropperCapacitance > 0)) {
-        problems.push_back(
-            "C1 must come out above 0 µF: the smallest mains voltage is too low for this output");
+        problems.push_back(Tr(
+            "C1 must come out above 0 µF: the smallest mains voltage is too low for this output"));
     }
     const WorstCase& wc = design.worst_case;
     if (std::find(std::begin(rules::kMainsFrequencies), std::end(rules::kMainsFrequencies),
                   wc.mains_hertz) == std::end(rules::kMainsFrequencies)) {
-        problems.push_back("the mains frequency must be 50 or 60 Hz");
+        problems.push_back(Tr("the mains frequency must be 50 or 60 Hz"));
     }
     if (!(wc.c1_tolerance >= 0 && wc.c1_life_loss >= 0 &&
           wc.c1_tolerance + wc.c1_life_loss < 0.5)) {
         problems.push_back(
-            "C1's tolerance and loss over life must be at least 0 % and "
-            "together below 50 %");
+            Tr("C1's tolerance and loss over life must be at least 0 % and "
+               "together below 50 %"));
     }
 }
 
@@ -121,8 +122,9 @@ void ChooseC1(Design& design, double c1_microfarads) {
     const auto rated =
         SmallestRatingAtLeast(design.inputs.MainsVoltageMax, SafetyClassVoltages(wc.installation));
     if (!rated) {
-        design.problems.push_back(std::string("no common ") + c1.safety_class + " class covers " +
-                                  Figure(design.inputs.MainsVoltageMax, design.separator) + " VAC");
+        design.problems.push_back(
+            Fill(Tr("no common {1} class covers {2} VAC"),
+                 {c1.safety_class, Figure(design.inputs.MainsVoltageMax, design.separator)}));
     }
     c1.rated_vac = rated.value_or(0);
 }
@@ -133,9 +135,9 @@ void ChooseZener(Design& design) {
     zener = {};
     const auto volts = NearestStandardZener(in.OutputVoltage);
     if (!volts || std::abs(*volts - in.OutputVoltage) > in.OutputVoltage * rules::kZenerNearest) {
-        design.problems.push_back("no listed zener voltage lies within " +
-                                  Figure(rules::kZenerNearest * 100, design.separator) +
-                                  " % of the output voltage");
+        design.problems.push_back(
+            Fill(Tr("no listed zener voltage lies within {1} % of the output voltage"),
+                 {Figure(rules::kZenerNearest * 100, design.separator)}));
         return;
     }
     zener.volts = *volts;
@@ -172,16 +174,15 @@ void ChooseZener(Design& design) {
         return;
     }
     if (largest == nullptr) {
-        design.problems.push_back("no listed zener series offers " +
-                                  Figure(zener.volts, design.separator) + " V");
+        design.problems.push_back(Fill(Tr("no listed zener series offers {1} V"),
+                                       {Figure(zener.volts, design.separator)}));
         return;
     }
     design.needs_shunt_regulator = true;
     design.problems.push_back(
-        "the zener would dissipate more than half of " +
-        Figure(largest->rated_watts, design.separator) +
-        " W, the largest listed series: use a shunt regulator (a TL431 driving a transistor) "
-        "instead of a zener");
+        Fill(Tr("the zener would dissipate more than half of {1} W, the largest listed series: "
+                "use a shunt regulator (a TL431 driving a transistor) instead of a zener"),
+             {Figure(largest->rated_watts, design.separator)}));
 }
 
 void ChooseBleeder(Design& design) {
@@ -223,10 +224,9 @@ void ChooseBleeder(Design& design) {
     }
     if (bleeder.count == 0) {
         const auto& largest = std::end(rules::kBleederClasses)[-1];
-        design.problems.push_back("no chain of up to " + std::to_string(rules::kMostBleederParts) +
-                                  " standard resistors of up to " +
-                                  Figure(largest.watts, design.separator) +
-                                  " W can be the bleeder");
+        design.problems.push_back(Fill(
+            Tr("no chain of up to {1} standard resistors of up to {2} W can be the bleeder"),
+            {std::to_string(rules::kMostBleederParts), Figure(largest.watts, design.separator)}));
     }
 }
 
@@ -239,8 +239,8 @@ void ChooseVaristor(Design& design) {
         }
     }
     design.varistor = {};
-    design.problems.push_back("no listed varistor class covers " +
-                              Figure(design.inputs.MainsVoltageMax, design.separator) + " VAC");
+    design.problems.push_back(Fill(Tr("no listed varistor class covers {1} VAC"),
+                                   {Figure(design.inputs.MainsVoltageMax, design.separator)}));
 }
 
 void ChooseSurgeResistor(Design& design, double c1_rms_amps) {
@@ -256,7 +256,7 @@ void ChooseSurgeResistor(Design& design, double c1_rms_amps) {
     const double by_i2t = peak * peak * c1_farads / (2 * surge.i2t_limit);
     const auto ohms = SmallestAtLeast(std::max(by_peak, by_i2t), Series::E12);
     if (!ohms) {
-        design.problems.push_back("no standard surge resistor fits");
+        design.problems.push_back(Tr("no standard surge resistor fits"));
         return;
     }
     surge.ohms = *ohms;
@@ -274,10 +274,9 @@ void ChooseSurgeResistor(Design& design, double c1_rms_amps) {
                  surge.pulse_joules * rules::kPowerMargin / rules::kOverloadJoulesPerWatt);
     const auto rated = SmallestRatingAtLeast(needed, rules::kSurgeResistorWatts);
     if (!rated) {
-        design.problems.push_back(
-            "the surge resistor needs more than " +
-            Figure(std::end(rules::kSurgeResistorWatts)[-1], design.separator) +
-            " W, the largest pulse-rated type listed");
+        design.problems.push_back(Fill(
+            Tr("the surge resistor needs more than {1} W, the largest pulse-rated type listed"),
+            {Figure(std::end(rules::kSurgeResistorWatts)[-1], design.separator)}));
     }
     surge.rated_watts = rated.value_or(0);
 }
@@ -315,7 +314,7 @@ void ChooseParts(Design& design, double c1_microfarads, double c2_microfarads) {
 
     const auto fuse = SmallestRatingAtLeast(c1_rms * rules::kFuseMargin, rules::kFuseCurrents);
     if (!fuse) {
-        problems.push_back("C1's current is beyond the listed fuse ratings");
+        problems.push_back(Tr("C1's current is beyond the listed fuse ratings"));
     }
     design.fuse.amps = fuse.value_or(0);
     design.fuse.rated_vac =
@@ -331,22 +330,22 @@ void ChooseParts(Design& design, double c1_microfarads, double c2_microfarads) {
     design.rectifier.average_ma_each =
         design.scheme == RectifierScheme::Bridge ? delivered_max / 2 : delivered_max;
     if (design.rectifier.average_ma_each > rules::kDiodeAmps * 1000) {
-        problems.push_back(std::string("the current is beyond a ") + rules::kDiodePart +
-                           "'s rating of " + Figure(rules::kDiodeAmps, sep) + " A");
+        problems.push_back(Fill(Tr("the current is beyond a {1}'s rating of {2} A"),
+                                {rules::kDiodePart, Figure(rules::kDiodeAmps, sep)}));
     }
 
     design.c2.microfarads = c2_microfarads;
     if (c2_microfarads > rules::kLargestElectrolyticMicrofarads) {
-        problems.push_back("C2 of " + Figure(c2_microfarads, sep) + " µF is beyond " +
-                           Figure(rules::kLargestElectrolyticMicrofarads, sep) +
-                           " µF, the largest practical electrolytic");
+        problems.push_back(Fill(
+            Tr("C2 of {1} µF is beyond {2} µF, the largest practical electrolytic"),
+            {Figure(c2_microfarads, sep), Figure(rules::kLargestElectrolyticMicrofarads, sep)}));
     }
     const auto c2_volts = SmallestRatingAtLeast(
         design.zener.window_high * rules::kSmoothingVoltageMargin, rules::kElectrolyticVoltages);
     if (!c2_volts) {
-        problems.push_back("no listed electrolytic voltage covers " +
-                           Figure(rules::kSmoothingVoltageMargin, sep) +
-                           " × the output window's top");
+        problems.push_back(
+            Fill(Tr("no listed electrolytic voltage covers {1} × the output window's top"),
+                 {Figure(rules::kSmoothingVoltageMargin, sep)}));
     }
     design.c2.rated_volts = c2_volts.value_or(0);
 
@@ -391,10 +390,10 @@ Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separato
         design.results.DropperCapacitance / (1 - wc.c1_tolerance - wc.c1_life_loss), Series::E12);
     const auto c2 = SmallestAtLeast(design.results.SmoothingCapacitance, Series::E6);
     if (!c1) {
-        design.problems.push_back("C1 is beyond the E12 values listed");
+        design.problems.push_back(Tr("C1 is beyond the E12 values listed"));
     }
     if (!c2) {
-        design.problems.push_back("C2 is beyond the E6 values listed");
+        design.problems.push_back(Tr("C2 is beyond the E6 values listed"));
     }
     if (!design.Buildable()) {
         return design;

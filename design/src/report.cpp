@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "format.h"
+#include "words.h"
 #include "zerval/design/rules.h"
 #include "zerval/design/standard_values.h"
 
@@ -34,8 +35,9 @@ Step NextStep(const Design& design, const std::vector<Check>& checks) {
     if (Fails(checks, "ripple")) {
         const auto next = NextAbove(step.c2, Series::E6);
         if (!next || *next > rules::kLargestElectrolyticMicrofarads) {
-            step.stop = "the ripple still fails with C2 at " + Figure(step.c2, sep) +
-                        " µF, the largest practical electrolytic";
+            step.stop = Fill(
+                Tr("the ripple still fails with C2 at {1} µF, the largest practical electrolytic"),
+                {Figure(step.c2, sep)});
             return step;
         }
         step.c2 = *next;
@@ -44,15 +46,15 @@ Step NextStep(const Design& design, const std::vector<Check>& checks) {
     if (Fails(checks, "zener_current") || Fails(checks, "window_weak")) {
         const auto next = NextAbove(step.c1, Series::E12);
         if (!next) {
-            step.stop = "the E12 series ends above C1 = " + Figure(step.c1, sep) + " µF";
+            step.stop = Fill(Tr("the E12 series ends at C1 = {1} µF"), {Figure(step.c1, sep)});
             return step;
         }
         step.c1 = *next;
         return step;
     }
     step.stop =
-        "the zener's power or the output's top is exceeded at the strong corner; a "
-        "larger C1 or C2 does not help";
+        Tr("the zener's power or the output's top is exceeded at the strong corner; a "
+           "larger C1 or C2 does not help");
     return step;
 }
 
@@ -64,24 +66,25 @@ Suggestion Search(const Report& report, const ReportOptions& options) {
     for (int tried = 0; tried < options.search_steps; ++tried) {
         const Step step = NextStep(suggestion.design, suggestion.checks);
         if (!step.stop.empty()) {
-            suggestion.message = step.stop + " (after " + std::to_string(tried) +
-                                 (tried == 1 ? " value tried)" : " values tried)");
+            suggestion.message =
+                Fill(Tr("{1} (values tried: {2})"), {step.stop, std::to_string(tried)});
             return suggestion;
         }
         Design next = report.design;
         next.problems.clear();
         ChooseParts(next, step.c1, step.c2);
         if (!next.Buildable()) {
-            suggestion.message = "with C1 = " + Figure(step.c1, report.design.separator) +
-                                 " µF and C2 = " + Figure(step.c2, report.design.separator) +
-                                 " µF: " + next.problems[0];
+            suggestion.message = Fill(Tr("with C1 = {1} µF and C2 = {2} µF: {3}"),
+                                      {Figure(step.c1, report.design.separator),
+                                       Figure(step.c2, report.design.separator), next.problems[0]});
             return suggestion;
         }
         suggestion.design = std::move(next);
         suggestion.simulation = SimulateCorners(CircuitOf(suggestion.design), options.simulation);
         suggestion.simulations += suggestion.simulation.runs;
         if (suggestion.simulation.status != Simulation::Status::Done) {
-            suggestion.message = "the search stopped: " + suggestion.simulation.message;
+            suggestion.message =
+                Fill(Tr("the search stopped: {1}"), {suggestion.simulation.message});
             return suggestion;
         }
         suggestion.checks = ChecksOf(suggestion.design, suggestion.simulation);
@@ -91,7 +94,7 @@ Suggestion Search(const Report& report, const ReportOptions& options) {
         }
     }
     suggestion.message =
-        "none of the " + std::to_string(options.search_steps) + " values tried holds";
+        Fill(Tr("none of the {1} values tried holds"), {std::to_string(options.search_steps)});
     return suggestion;
 }
 
