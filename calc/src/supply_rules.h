@@ -84,18 +84,22 @@ SupplyResults EvaluateSupply(const SupplyInputs& in, RectifierScheme scheme) {
 // One scope for the whole calculation: the fields are read, the formulas
 // evaluated and the results printed under the same settings.
 template <class A>
-ResultTexts CalculateSupply(const FieldTexts& texts, RectifierScheme scheme, char separator) {
+SupplyCalculation CalculateSupplyInFull(const FieldTexts& texts, RectifierScheme scheme,
+                                        char separator) {
     const typename A::Scope scope;
     double values[7];
     for (std::size_t i = 0; i < texts.size(); ++i) {
         values[i] = StoreAsDouble<A>(ReadNumber<A>(texts[i], separator));
     }
-    const SupplyInputs inputs{values[0], values[1], values[2], values[3],
-                              values[4], values[5], values[6]};
-    const SupplyResults results = EvaluateSupply<A>(inputs, scheme);
-    return {PrintNumber<A>(results.DropperCapacitance, separator),
-            PrintNumber<A>(results.ZenerCurrentMax, separator),
-            PrintNumber<A>(results.SmoothingCapacitance, separator)};
+    SupplyCalculation calculation{};
+    calculation.inputs = {values[0], values[1], values[2], values[3],
+                          values[4], values[5], values[6]};
+    calculation.results = EvaluateSupply<A>(calculation.inputs, scheme);
+    const SupplyResults& results = calculation.results;
+    calculation.texts = {PrintNumber<A>(results.DropperCapacitance, separator),
+                         PrintNumber<A>(results.ZenerCurrentMax, separator),
+                         PrintNumber<A>(results.SmoothingCapacitance, separator)};
+    return calculation;
 }
 
 }  // namespace zerval::detail

@@ -42,8 +42,13 @@ SupplyResults EvaluateSupply(const SupplyInputs& inputs, RectifierScheme scheme)
     return detail::EvaluateSupply<A>(inputs, scheme);
 }
 
+SupplyCalculation CalculateSupplyInFull(const FieldTexts& texts, RectifierScheme scheme,
+                                        char separator) {
+    return detail::CalculateSupplyInFull<A>(texts, scheme, separator);
+}
+
 ResultTexts CalculateSupply(const FieldTexts& texts, RectifierScheme scheme, char separator) {
-    return detail::CalculateSupply<A>(texts, scheme, separator);
+    return detail::CalculateSupplyInFull<A>(texts, scheme, separator).texts;
 }
 
 ExtendedBits BitsOf(long double x) {

@@ -9,7 +9,6 @@
 #include "words.h"
 #include "zerval/design/rules.h"
 #include "zerval/design/standard_values.h"
-#include "zerval/number_text.h"
 
 namespace zerval::design {
 namespace {
@@ -363,19 +362,12 @@ Design MakeDesign(const FieldTexts& texts, RectifierScheme scheme, char separato
     design.scheme = scheme;
     design.worst_case = worst_case;
     design.separator = separator;
-    // The window's own calculation first: it raises exactly the window's
-    // errors, and its texts are the ones shown.
-    design.result_texts = CalculateSupply(texts, scheme, separator);
-    // Every text has been read and stored without error, so storing again
-    // gives the same doubles.
-    double* const fields[] = {&design.inputs.OutputVoltage,   &design.inputs.LoadCurrentMax,
-                              &design.inputs.LoadCurrentMin,  &design.inputs.MainsVoltageMax,
-                              &design.inputs.MainsVoltageMin, &design.inputs.ZenerCurrentMin,
-                              &design.inputs.RippleVoltage};
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        *fields[i] = StoreAsDouble(ReadNumber(texts[i], separator));
-    }
-    design.results = EvaluateSupply(design.inputs, scheme);
+    // The window's own calculation: it raises exactly the window's errors,
+    // and its texts are the ones shown.
+    const SupplyCalculation calculation = CalculateSupplyInFull(texts, scheme, separator);
+    design.inputs = calculation.inputs;
+    design.results = calculation.results;
+    design.result_texts = calculation.texts;
     design.c1.calculated = design.results.DropperCapacitance;
     design.c2.calculated = design.results.SmoothingCapacitance;
 

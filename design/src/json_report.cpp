@@ -152,7 +152,7 @@ std::string RenderJson(const Report& report) {
     const SupplyInputs& in = d.inputs;
     const WorstCase& wc = d.worst_case;
     json out = {
-        {"scheme", d.scheme == RectifierScheme::Bridge ? "bridge" : "halfwave"},
+        {"scheme", SchemeToken(d.scheme)},
         {"isolation_notice", IsolationNotice()},
         {"inputs",
          {{"output_V", in.OutputVoltage},

@@ -9,14 +9,21 @@
 
 #include "extended_testing.h"
 #include "zerval/errors.h"
+#include "zerval/number_text.h"
 #include "zerval/supply.h"
 
 namespace {
 
 using zerval::CalculateSupply;
+using zerval::CalculateSupplyInFull;
 using zerval::FieldTexts;
+using zerval::PrintNumber;
+using zerval::ReadNumber;
 using zerval::RectifierScheme;
 using zerval::ResultTexts;
+using zerval::SchemeFromToken;
+using zerval::SchemeToken;
+using zerval::SupplyCalculation;
 constexpr auto kBridge = RectifierScheme::Bridge;
 constexpr auto kHalfWave = RectifierScheme::HalfWave;
 
@@ -72,6 +79,22 @@ TEST(CalculateSupply, GivesTheResultTexts) {
         SCOPED_TRACE(c.texts[0] + "; " + c.texts[1] + "; " + c.texts[2] + "; " + c.texts[3] + "; " +
                      c.texts[4] + "; " + c.texts[5] + "; " + c.texts[6]);
         EXPECT_EQ(CalculateSupply(c.texts, c.scheme, ','), c.results);
+        // The numbers behind the texts are the ones the texts print.
+        const SupplyCalculation full = CalculateSupplyInFull(c.texts, c.scheme, ',');
+        EXPECT_EQ(full.texts, c.results);
+        EXPECT_EQ(PrintNumber(full.results.DropperCapacitance, ','), c.results[0]);
+        EXPECT_EQ(full.inputs.MainsVoltageMax, zerval::StoreAsDouble(ReadNumber(c.texts[3], ',')));
+    }
+}
+
+TEST(SchemeToken, SpellsEachSchemeOnceAndReadsItBack) {
+    for (RectifierScheme scheme : {kHalfWave, kBridge}) {
+        EXPECT_EQ(SchemeFromToken(SchemeToken(scheme)), scheme);
+    }
+    EXPECT_EQ(SchemeToken(kHalfWave), "halfwave");
+    EXPECT_EQ(SchemeToken(kBridge), "bridge");
+    for (const char* other : {"", "Bridge", "half-wave", "bridge ", "мост"}) {
+        EXPECT_EQ(SchemeFromToken(other), std::nullopt) << other;
     }
 }
 

@@ -22,6 +22,8 @@ DecimalDigits GenerateDigits(double magnitude);
 long double ScaleByPowerOfTen(long double x, int n);
 double StoreAsDouble(long double x);
 SupplyResults EvaluateSupply(const SupplyInputs& inputs, RectifierScheme scheme);
+SupplyCalculation CalculateSupplyInFull(const FieldTexts& texts, RectifierScheme scheme,
+                                        char separator);
 ResultTexts CalculateSupply(const FieldTexts& texts, RectifierScheme scheme, char separator);
 ExtendedBits BitsOf(long double x);
 }  // namespace x87
@@ -35,6 +37,8 @@ DecimalDigits GenerateDigits(double magnitude);
 MpfrExtended ScaleByPowerOfTen(const MpfrExtended& x, int n);
 double StoreAsDouble(const MpfrExtended& x);
 SupplyResults EvaluateSupply(const SupplyInputs& inputs, RectifierScheme scheme);
+SupplyCalculation CalculateSupplyInFull(const FieldTexts& texts, RectifierScheme scheme,
+                                        char separator);
 ResultTexts CalculateSupply(const FieldTexts& texts, RectifierScheme scheme, char separator);
 ExtendedBits BitsOf(const MpfrExtended& x);
 }  // namespace mpfr

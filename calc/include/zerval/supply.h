@@ -8,13 +8,20 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "zerval/extended.h"
 
 namespace zerval {
 
 enum class RectifierScheme { HalfWave, Bridge };
+
+// The scheme's one spelling outside the window, in options, requests and
+// reports: "halfwave" or "bridge", and back; nothing for any other text.
+std::string_view SchemeToken(RectifierScheme scheme);
+std::optional<RectifierScheme> SchemeFromToken(std::string_view token);
 
 struct SchemeFactors {
     Extended VoltageFactor;
@@ -59,5 +66,16 @@ using ResultTexts = std::array<std::string, 3>;
 // number, or an EMathError; returns nothing then. Keeps no state, and leaves
 // no floating-point status flag behind, whether it fails or not.
 ResultTexts CalculateSupply(const FieldTexts& texts, RectifierScheme scheme, char separator);
+
+// The same calculation with everything it computed on the way: the inputs as
+// read and stored, the results as numbers, and the texts CalculateSupply
+// returns. Throws exactly as CalculateSupply does.
+struct SupplyCalculation {
+    SupplyInputs inputs;
+    SupplyResults results;
+    ResultTexts texts;
+};
+SupplyCalculation CalculateSupplyInFull(const FieldTexts& texts, RectifierScheme scheme,
+                                        char separator);
 
 }  // namespace zerval
