@@ -153,7 +153,8 @@ void DrawOutputSide(Drawing& d, const Design& design, int plus, int minus) {
     d.Label(582, mid + 10, Figure(design.c2.microfarads, sep) + " µF");
     d.Label(582, mid + 26, Figure(design.c2.rated_volts, sep) + " V");
     d.DiodeUp(660, mid, true);
-    d.Label(678, mid - 6, std::string("VD ") + design.zener.part->part);
+    d.Label(678, mid - 22, "VD");
+    d.Label(678, mid - 6, design.zener.part->part);
     d.Label(678, mid + 10, Figure(design.zener.rated_watts, sep) + " W");
     d.ResistorV(760, mid);
     d.Label(748, mid + 44, Tr("load"), "end");
