@@ -161,6 +161,32 @@ class ApplicationTest : public QObject {
         QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), output);
     }
 
+    // With no display to reach, start-up ends with status 1 and the cause on
+    // stderr, not with Qt's abort.
+    void noDisplayEndsWithStatusOneAndSaysWhy() {
+        int display = 99;
+        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display))) {
+            ++display;
+        }
+        const QString name = ":" + QString::number(display);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", name);
+        environment.remove("WAYLAND_DISPLAY");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(ZERVAL_PROGRAM, QStringList());
+        QVERIFY(program.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(errors.contains("zerval: программа не может работать и завершается.\n"),
+                 qPrintable(errors));
+        QVERIFY2(errors.contains(QRegularExpression("Причина: [^\n]*display " + name + "\n")),
+                 qPrintable(errors));
+        QVERIFY2(errors.contains("DISPLAY=" + name + ","), qPrintable(errors));
+    }
+
     void classNames() {
         QCOMPARE(zerval::app::ClassNameOf(zerval::EOverflow()), std::string("EOverflow"));
         QCOMPARE(zerval::app::ClassNameOf(std::runtime_error("x")),
