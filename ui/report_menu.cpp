@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QtConcurrent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "main.h"
@@ -164,11 +164,13 @@ void ReportMenu::SaveReportAs() {
     if (!design) {
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(
-        &form_, QStringLiteral("Сохранить отчёт как"), SuggestedSavePath(),
-        QStringLiteral("Страница HTML (*.html *.htm)"));
-    if (!path.isEmpty()) {
-        Start(std::move(*design), path);
+    QFileDialog dialog(&form_, QStringLiteral("Сохранить отчёт как"), SuggestedSavePath(),
+                       QStringLiteral("Страница HTML (*.html *.htm)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending still opens in a browser later.
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        Start(std::move(*design), dialog.selectedFiles().front());
     }
 }
 

@@ -141,10 +141,10 @@ class ApplicationTest : public QObject {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("output");
-        QTest::newRow("window closed") << "close" << 0 << "title: Зерваль\n";
+        QTest::newRow("window closed") << "close" << 0 << "title: Зерваль\nQt's Cancel: Отмена\n";
         QTest::newRow("start-up fails")
             << "fail" << 1
-            << "title: Зерваль\ncaption: Application Error\n"
+            << "title: Зерваль\nQt's Cancel: Отмена\ncaption: Application Error\n"
                "text: Exception std::runtime_error in module startup_probe at 00000000.\r\n"
                "no window.\r\n\nbuttons: 1\n";
     }

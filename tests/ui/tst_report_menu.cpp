@@ -448,7 +448,9 @@ class ReportMenuTest : public WindowFixture {
         QStringList expected = {"other-old", "zerval-report-plain-file", "zerval-report-recent",
                                 fresh};
         expected.sort();
-        QCOMPARE(Entries(cache.path()), expected);
+        QStringList left = Entries(cache.path());
+        left.sort();
+        QCOMPARE(left, expected);
     }
 
     void saveAsWritesWhereTheUserChooses() {
