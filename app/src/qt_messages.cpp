@@ -1,5 +1,6 @@
 #include "zerval/app/qt_messages.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,17 @@ QString Setting(const char* name) {
     return qEnvironmentVariableIsSet(name)
                ? QStringLiteral("%1=%2").arg(QLatin1String(name), qEnvironmentVariable(name))
                : QStringLiteral("%1 не задана").arg(QLatin1String(name));
+}
+
+QString FatalMessageText(const QString& fatal, const QString& cause) {
+    QString text = QStringLiteral("zerval: программа не может работать и завершается.\n");
+    if (!cause.isEmpty()) {
+        text += QStringLiteral("Причина: %1\n").arg(cause);
+    }
+    text += QStringLiteral("Сообщение Qt: %1\n").arg(fatal.trimmed());
+    text += QStringLiteral("Настройки дисплея: %1, %2, %3.\n")
+                .arg(Setting("DISPLAY"), Setting("WAYLAND_DISPLAY"), Setting("QT_QPA_PLATFORM"));
+    return text;
 }
 
 void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -47,17 +59,6 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 }
 
 }  // namespace
-
-QString FatalMessageText(const QString& fatal, const QString& last_warning) {
-    QString text = QStringLiteral("zerval: программа не может работать и завершается.\n");
-    if (!last_warning.isEmpty()) {
-        text += QStringLiteral("Причина: %1\n").arg(last_warning);
-    }
-    text += QStringLiteral("Сообщение Qt: %1\n").arg(fatal.trimmed());
-    text += QStringLiteral("Настройки дисплея: %1, %2, %3.\n")
-                .arg(Setting("DISPLAY"), Setting("WAYLAND_DISPLAY"), Setting("QT_QPA_PLATFORM"));
-    return text;
-}
 
 void InstallFatalMessageHandler() {
     previous_handler = qInstallMessageHandler(Handle);
