@@ -125,17 +125,26 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::SpeedButton1Click() {
-    const zerval::FieldTexts texts{
-        ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString(),
-        ui_->Edit3->text().toStdString(), ui_->Edit4->text().toStdString(),
-        ui_->Edit5->text().toStdString(), ui_->Edit6->text().toStdString(),
-        ui_->Edit7->text().toStdString(),
+TForm1::Inputs TForm1::ReadInputs() const {
+    return {
+        {
+            ui_->Edit1->text().toStdString(),
+            ui_->Edit2->text().toStdString(),
+            ui_->Edit3->text().toStdString(),
+            ui_->Edit4->text().toStdString(),
+            ui_->Edit5->text().toStdString(),
+            ui_->Edit6->text().toStdString(),
+            ui_->Edit7->text().toStdString(),
+        },
+        ui_->RadioButton1->isChecked() ? zerval::RectifierScheme::HalfWave
+                                       : zerval::RectifierScheme::Bridge,
     };
-    const auto scheme = ui_->RadioButton1->isChecked() ? zerval::RectifierScheme::HalfWave
-                                                       : zerval::RectifierScheme::Bridge;
+}
+
+void TForm1::SpeedButton1Click() {
+    const Inputs inputs = ReadInputs();
     const zerval::ResultTexts results =
-        zerval::CalculateSupply(texts, scheme, zerval::app::DecimalSeparator());
+        zerval::CalculateSupply(inputs.texts, inputs.scheme, zerval::app::DecimalSeparator());
     SetCaption(*ui_->Label14, results[0]);
     SetCaption(*ui_->Label15, results[1]);
     SetCaption(*ui_->Label2, results[2]);

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "zerval/supply.h"
+
 namespace Ui {
 class TForm1;
 }
@@ -15,6 +17,14 @@ class TForm1 : public QWidget {
   public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // What Calculate and the report read: the seven field texts in field
+    // order and the chosen scheme.
+    struct Inputs {
+        zerval::FieldTexts texts;
+        zerval::RectifierScheme scheme = zerval::RectifierScheme::Bridge;
+    };
+    Inputs ReadInputs() const;
 
     // The four handlers, reached through their controls as a user reaches
     // them; the constructor connects each inside the application's guard.

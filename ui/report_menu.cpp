@@ -2,19 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
+#include <QStandardPaths>
 #include <QUrl>
-#include <QWidget>
-#include <exception>
-#include <fstream>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
+#include "main.h"
+#include "report_options_dialog.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
-#include "zerval/design/private_folder.h"
-#include "zerval/design/report.h"
 #include "zerval/extended.h"
 
 namespace {
@@ -24,46 +27,58 @@ ReportMenu::Opener& CurrentOpener() {
     return opener;
 }
 
-void Open(const QString& path) {
-    if (const ReportMenu::Opener& opener = CurrentOpener()) {
-        opener(path);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        zerval::app::ReportError("No browser could be started for the report: " +
-                                 path.toStdString());
-    }
+ReportBuilder& CurrentBuilder() {
+    static ReportBuilder builder;
+    return builder;
 }
 
-// The report for the browser stays in a private folder of its own: the
-// browser reads it after this program has let go of it.
-std::string WriteReport(const zerval::design::Design& design) {
-    const zerval::design::Report report = zerval::design::BuildReport(design, {});
-    const std::string html = zerval::design::RenderHtml(report, {});
-    zerval::design::PrivateFolder folder("zerval-report-");
-    const std::string path = (folder.Path() / "report.html").string();
-    std::ofstream file(path, std::ios::binary);
-    file << html;
-    file.close();
-    if (!file) {
-        throw std::runtime_error("The report could not be written to " + path);
+bool StartBrowser(const QString& path) {
+    if (const ReportMenu::Opener& opener = CurrentOpener()) {
+        return opener(path);
     }
-    folder.Keep();
-    return path;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void Open(const QString& path) {
+    if (StartBrowser(path)) {
+        return;
+    }
+    // The user can paste the path into a browser started by hand.
+    QGuiApplication::clipboard()->setText(path);
+    zerval::app::ReportError(
+        QStringLiteral("Браузер не запустился. Отчёт записан в файл «%1»; путь к нему скопирован "
+                       "в буфер обмена")
+            .arg(path)
+            .toStdString());
+}
+
+QString SuggestedSavePath() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents.isEmpty() ? QDir::homePath() : documents)
+        .filePath(QStringLiteral("zerval-report.html"));
 }
 
 }  // namespace
 
-ReportMenu::ReportMenu(QWidget& form) : QObject(&form), form_(form) {
+ReportMenu::ReportMenu(TForm1& form) : QObject(&form), form_(form) {
     form.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&form, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { zerval::app::Guard([this, at] { ShowMenu(at); }); });
+    connect(&form, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        zerval::app::Guard([this, at] { ShowMenu(form_.mapToGlobal(at)); });
+    });
+    for (QLineEdit* field : form.findChildren<QLineEdit*>()) {
+        field->installEventFilter(this);
+    }
+    pool_.setMaxThreadCount(1);
 }
 
 ReportMenu::~ReportMenu() {
-    // The thread posts its result to this object; it must not outlive it.
-    if (worker_ != nullptr) {
-        worker_->wait();
+    if (cancel_) {
+        cancel_->store(true);
+    }
+    // Also waits for the hand-over of the outcome, which must find this
+    // object still whole; the event it posts dies with the object.
+    pool_.waitForDone();
+    if (busy_) {
         QApplication::restoreOverrideCursor();
     }
 }
@@ -72,76 +87,126 @@ QString ReportMenu::EntryText() {
     return QStringLiteral("Отчёт о расчёте…");
 }
 
+QString ReportMenu::SaveEntryText() {
+    return QStringLiteral("Сохранить отчёт как…");
+}
+
 ReportMenu::Opener ReportMenu::SetOpener(Opener opener) {
     return std::exchange(CurrentOpener(), std::move(opener));
 }
 
-void ReportMenu::ShowMenu(const QPoint& at) {
+ReportBuilder ReportMenu::SetBuilder(ReportBuilder builder) {
+    return std::exchange(CurrentBuilder(), std::move(builder));
+}
+
+bool ReportMenu::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field == nullptr || event->type() != QEvent::ContextMenu) {
+        return QObject::eventFilter(watched, event);
+    }
+    const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+    zerval::app::Guard([this, field, at] {
+        QMenu* menu = field->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        AddEntries(*menu);
+        menu->popup(at);
+    });
+    return true;
+}
+
+void ReportMenu::AddEntries(QMenu& menu) {
+    QAction* report = menu.addAction(EntryText());
+    QAction* save = menu.addAction(SaveEntryText());
+    report->setEnabled(!Busy());
+    save->setEnabled(!Busy());
+    connect(report, &QAction::triggered, this,
+            [this] { zerval::app::Guard([this] { MakeReport(); }); });
+    connect(save, &QAction::triggered, this,
+            [this] { zerval::app::Guard([this] { SaveReportAs(); }); });
+}
+
+void ReportMenu::ShowMenu(const QPoint& global_position) {
     auto* menu = new QMenu(&form_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* entry = menu->addAction(EntryText());
-    entry->setEnabled(!Busy());
-    connect(entry, &QAction::triggered, this,
-            [this] { zerval::app::Guard([this] { MakeReport(); }); });
+    AddEntries(*menu);
     // popup, not exec: the window's events go on while the menu is up.
-    menu->popup(form_.mapToGlobal(at));
+    menu->popup(global_position);
+}
+
+std::optional<zerval::design::Design> ReportMenu::AskForDesign() {
+    const TForm1::Inputs inputs = form_.ReadInputs();
+    const char separator = zerval::app::DecimalSeparator();
+    // On this thread, as Calculate runs it, and before any question: a field
+    // that is not a number goes to the same box as there.
+    (void)zerval::design::MakeDesign(inputs.texts, inputs.scheme, separator);
+    const std::optional<zerval::design::WorstCase> options = ReportOptionsDialog::Ask(&form_);
+    if (!options) {
+        return std::nullopt;
+    }
+    return zerval::design::MakeDesign(inputs.texts, inputs.scheme, separator, *options);
 }
 
 void ReportMenu::MakeReport() {
     if (Busy()) {
         return;
     }
-    zerval::FieldTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto* edit = form_.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1));
-        texts[i] = edit != nullptr ? edit->text().toStdString() : std::string();
+    if (std::optional<zerval::design::Design> design = AskForDesign()) {
+        Start(std::move(*design), QString());
     }
-    const auto* half_wave = form_.findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
-    const auto scheme = half_wave != nullptr && half_wave->isChecked()
-                            ? zerval::RectifierScheme::HalfWave
-                            : zerval::RectifierScheme::Bridge;
-    // On this thread, as Calculate runs it: its errors go to the same box.
-    zerval::design::Design design =
-        zerval::design::MakeDesign(texts, scheme, zerval::app::DecimalSeparator());
-
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    QPointer<ReportMenu> self(this);
-    worker_ = QThread::create([self, design = std::move(design)] {
-        // The arithmetic's settings belong to each thread.
-        zerval::EstablishFloatingPointEnvironment();
-        QString path;
-        QString error;
-        try {
-            path = QString::fromStdString(WriteReport(design));
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        } catch (...) {
-            error = QStringLiteral("The report failed.");
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, path, error] {
-                if (self) {
-                    self->Done(path, error);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    connect(worker_, &QThread::finished, worker_, &QObject::deleteLater);
-    worker_->start();
 }
 
-void ReportMenu::Done(const QString& path, const QString& error) {
-    if (worker_ != nullptr) {
-        worker_->wait();
-        worker_ = nullptr;
+void ReportMenu::SaveReportAs() {
+    if (Busy()) {
+        return;
     }
+    std::optional<zerval::design::Design> design = AskForDesign();
+    if (!design) {
+        return;
+    }
+    QFileDialog dialog(&form_, QStringLiteral("Сохранить отчёт как"), SuggestedSavePath(),
+                       QStringLiteral("Страница HTML (*.html *.htm)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an ending still opens in a browser later.
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        Start(std::move(*design), dialog.selectedFiles().front());
+    }
+}
+
+void ReportMenu::Start(zerval::design::Design design, const QString& destination) {
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    ReportJob job{std::move(design), destination,
+                  QStandardPaths::writableLocation(QStandardPaths::CacheLocation), cancel_,
+                  CurrentBuilder() ? CurrentBuilder() : BuildHtmlReport};
+    destination_ = destination;
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QtConcurrent::run(&pool_, [job = std::move(job)] {
+        // The arithmetic's settings belong to each thread.
+        zerval::EstablishFloatingPointEnvironment();
+        return RunReportJob(job);
+    }).then(this, [this](const ReportOutcome& outcome) { Done(outcome); });
+}
+
+void ReportMenu::Done(const ReportOutcome& outcome) {
+    busy_ = false;
     QApplication::restoreOverrideCursor();
     zerval::app::Guard([&] {
-        if (!error.isEmpty()) {
-            zerval::app::ReportError(error.toStdString());
-        } else {
-            Open(path);
+        switch (outcome.kind) {
+            case ReportOutcome::Kind::Failed:
+                zerval::app::ReportError((outcome.error.isEmpty()
+                                              ? QStringLiteral("Отчёт не удалось составить")
+                                              : outcome.error)
+                                             .toStdString());
+                break;
+            case ReportOutcome::Kind::Written:
+                if (destination_.isEmpty()) {
+                    Open(outcome.path);
+                }
+                break;
+            case ReportOutcome::Kind::Cancelled:
+                break;
         }
     });
     emit Finished();

@@ -1,49 +1,82 @@
-// The window's right-click menu with its one entry, «Отчёт о расчёте…»: the
-// HTML design report for the current fields and scheme, opened in the
-// desktop's browser.
+// The window's right-click menu: «Отчёт о расчёте…», the HTML design report
+// for the current fields and scheme opened in the desktop's browser, and
+// «Сохранить отчёт как…», the same report written where the user chooses.
+// Both ask for the report's options first. The seven fields offer the two
+// entries below their own edit menu; every other control, and the Menu key
+// anywhere, gives the menu with the two alone.
 #pragma once
 
+#include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
-class QWidget;
+#include "report_job.h"
+#include "zerval/design/design.h"
+
+class QMenu;
+class TForm1;
 
 class ReportMenu : public QObject {
     Q_OBJECT
 
   public:
-    // Gives form a context menu; the menu lives as long as the form.
-    explicit ReportMenu(QWidget& form);
+    // Gives form and its fields the menu; the menu lives as long as the form.
+    explicit ReportMenu(TForm1& form);
+    // Cancels a report still being made, ending its simulation at once, and
+    // waits for its thread.
     ~ReportMenu() override;
 
-    // The entry's text.
+    // The entries' texts.
     static QString EntryText();
+    static QString SaveEntryText();
 
-    // Reads the fields and the scheme and starts the report. A field that is
-    // not a number throws the calculation's error, before anything starts.
-    // The simulation runs on a thread of its own while the window goes on
-    // taking events under the busy cursor; a second request meanwhile is
-    // ignored.
+    // Each reads the fields and the scheme (a field that is not a number
+    // throws the calculation's error before anything is asked), asks for the
+    // options (and, for the second, the file) and starts the report. The
+    // simulation runs on a thread of its own while the window goes on taking
+    // events under the busy cursor; a request meanwhile is ignored.
     void MakeReport();
-    bool Busy() const { return worker_ != nullptr; }
+    void SaveReportAs();
+    bool Busy() const { return busy_; }
 
-    // What is done with the finished report's file; opening it in the
-    // desktop's browser unless replaced (tests replace it). Returns the one
-    // it replaces; an empty function restores the browser.
-    using Opener = std::function<void(const QString& path)>;
+    // What is done with the finished report's file: unless replaced (tests
+    // replace it), opening it in the desktop's browser. Returns whether a
+    // browser started. SetOpener returns the one it replaces; an empty
+    // function restores the browser.
+    using Opener = std::function<bool(const QString& path)>;
     static Opener SetOpener(Opener opener);
 
+    // What makes the HTML; unless replaced, the simulation and the plots.
+    // Runs on the report's thread. An empty function restores the default.
+    static ReportBuilder SetBuilder(ReportBuilder builder);
+
   signals:
-    // The report has been opened, or its error reported.
+    // The report has been opened or saved, its error reported, or it has
+    // been cancelled.
     void Finished();
 
-  private:
-    void ShowMenu(const QPoint& at);
-    void Done(const QString& path, const QString& error);
+  protected:
+    // Puts the two entries into the fields' own context menus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QWidget& form_;
-    QThread* worker_ = nullptr;
+  private:
+    void AddEntries(QMenu& menu);
+    void ShowMenu(const QPoint& global_position);
+    std::optional<zerval::design::Design> AskForDesign();
+    void Start(zerval::design::Design design, const QString& destination);
+    void Done(const ReportOutcome& outcome);
+
+    TForm1& form_;
+    bool busy_ = false;
+    // Saved reports are not opened.
+    QString destination_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    // The report's own pool, so that the destructor can wait for its thread
+    // and its continuation's hand-over to this object, and nothing else.
+    QThreadPool pool_;
 };

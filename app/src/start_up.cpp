@@ -9,6 +9,8 @@
 
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
+#include "zerval/app/qt_messages.h"
+#include "zerval/app/qt_translations.h"
 #include "zerval/app/title.h"
 #include "zerval/extended.h"
 
@@ -51,13 +53,18 @@ int Run(const char* argv0, const QString& icon_resource, const MainWindowFactory
     static char* qt_argv[] = {program_name.data(), nullptr};
     static int qt_argc = 1;
 
+    InstallFatalMessageHandler();
     QApplication application(qt_argc, qt_argv);
     QApplication::setWindowIcon(QIcon(icon_resource));
+    // Both names place the settings (~/.config/zerval/zerval.conf) and the
+    // cache folder of the reports.
+    QApplication::setOrganizationName(QStringLiteral("zerval"));
     QApplication::setApplicationName(QStringLiteral("zerval"));
     QApplication::setApplicationDisplayName(Title());
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zerval.zerval"));
     FollowLocaleChanges(application);
+    LoadQtTranslations(application);
 
     std::unique_ptr<QWidget> main_window;
     try {

@@ -1,8 +1,11 @@
 // Runs the application layer's start-up with a main window that either
 // closes itself at once or cannot be made, so that a test can look at the
-// exit status and at the last-resort box from outside the process.
+// exit status, at Qt's texts and at the last-resort box from outside the
+// process.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     const bool fail = argc > 1 && std::strcmp(argv[1], "fail") == 0;
     return zerval::app::Run(argv[0], QString(), [fail]() -> std::unique_ptr<QWidget> {
         std::printf("title: %s\n", QApplication::applicationDisplayName().toUtf8().constData());
+        // Qt's own texts, in Russian once start-up has loaded them.
+        const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        std::printf("Qt's Cancel: %s\n",
+                    buttons.button(QDialogButtonBox::Cancel)->text().toUtf8().constData());
         if (fail) {
             WatchForBox();
             throw std::runtime_error("no window");

@@ -141,10 +141,10 @@ class ApplicationTest : public QObject {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("output");
-        QTest::newRow("window closed") << "close" << 0 << "title: Зерваль\n";
+        QTest::newRow("window closed") << "close" << 0 << "title: Зерваль\nQt's Cancel: Отмена\n";
         QTest::newRow("start-up fails")
             << "fail" << 1
-            << "title: Зерваль\ncaption: Application Error\n"
+            << "title: Зерваль\nQt's Cancel: Отмена\ncaption: Application Error\n"
                "text: Exception std::runtime_error in module startup_probe at 00000000.\r\n"
                "no window.\r\n\nbuttons: 1\n";
     }
@@ -159,6 +159,32 @@ class ApplicationTest : public QObject {
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), status);
         QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), output);
+    }
+
+    // With no display to reach, start-up ends with status 1 and the cause on
+    // stderr, not with Qt's abort.
+    void noDisplayEndsWithStatusOneAndSaysWhy() {
+        int display = 99;
+        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display))) {
+            ++display;
+        }
+        const QString name = ":" + QString::number(display);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", name);
+        environment.remove("WAYLAND_DISPLAY");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(ZERVAL_PROGRAM, QStringList());
+        QVERIFY(program.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(errors.contains("zerval: программа не может работать и завершается.\n"),
+                 qPrintable(errors));
+        QVERIFY2(errors.contains(QRegularExpression("Причина: [^\n]*display " + name + "\n")),
+                 qPrintable(errors));
+        QVERIFY2(errors.contains("DISPLAY=" + name + ","), qPrintable(errors));
     }
 
     void classNames() {

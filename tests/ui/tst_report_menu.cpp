@@ -1,31 +1,114 @@
-// The window's right-click menu: its one entry, the report it opens, the
-// error box for a field that is not a number, and a window that keeps
-// working while the simulation runs.
+// The window's report: the menu on every control and in the fields' own
+// menus, the options asked first and remembered, the file kept in the cache
+// folder or saved where the user chooses, written whole or not at all, the
+// failures in Russian, a window that keeps working while the simulation runs,
+// and a window closed meanwhile, which ends the simulation and the program
+// at once.
+#include <signal.h>
+#include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "main.h"
 #include "report_menu.h"
+#include "report_options_dialog.h"
 #include "window_fixture.h"
+#include "zerval/app/qt_translations.h"
+
+using zerval::design::Installation;
+using zerval::design::WorstCase;
+
+Q_DECLARE_METATYPE(Installation)
+
+namespace {
+
+const QString kHtml = "<!DOCTYPE html><p>report</p>";
+const QStringList kTwelveVolts = {"12", "100", "20", "250", "200", "5", "0,5"};
+
+// What the options dialog is told, as a user would set it.
+struct Choice {
+    int hertz_index = 0;
+    int tolerance_index = 1;
+    int life_loss = 10;
+    bool fixed_wiring = false;
+};
+
+void SetMtime(const QString& path, std::chrono::hours age) {
+    std::filesystem::last_write_time(path.toStdString(),
+                                     std::filesystem::file_time_type::clock::now() - age);
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QStringList ReportFoldersUnder(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {"zerval-report-*"}, QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << it.next();
+    }
+    return found;
+}
+
+}  // namespace
 
 class ReportMenuTest : public WindowFixture {
     Q_OBJECT
 
   private:
+    QTemporaryDir home_;
     QStringList opened_;
+    bool browser_starts_ = true;
 
-    // Right-clicks the named control and returns the menu that appeared.
-    QMenu* RightClick(const QString& name) {
-        auto* widget = Find<QWidget>(name);
-        const QPoint at(2, 2);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-        QApplication::sendEvent(widget, &event);
+    // The stand-in for the simulation and the plots: records the options it
+    // was given and, while the gate is shut, waits as a long simulation would
+    // (until cancelled).
+    struct Builder {
+        std::mutex mutex;
+        std::vector<WorstCase> seen;
+        std::atomic<bool> gate_open{true};
+        std::function<void()> fail;
+    };
+    std::shared_ptr<Builder> builder_;
+
+    QString CacheFolder() const {
+        return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    }
+
+    ReportMenu* Menu() const {
+        auto* menu = form_->findChild<ReportMenu*>();
+        if (menu == nullptr) {
+            qFatal("no report menu");
+        }
+        return menu;
+    }
+
+    static QMenu* VisibleMenu() {
         QMenu* menu = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* candidate = qobject_cast<QMenu*>(top); candidate && candidate->isVisible()) {
@@ -35,12 +118,84 @@ class ReportMenuTest : public WindowFixture {
         return menu;
     }
 
-    void TriggerEntry() {
+    // The menu a context-menu event gives, delivered as Qt delivers it: to
+    // the control under the mouse, or for the Menu key to the focus widget.
+    QMenu* ContextMenu(QWidget* widget, QContextMenuEvent::Reason reason) {
+        const QPoint at(2, 2);
+        QContextMenuEvent event(reason, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        return VisibleMenu();
+    }
+    QMenu* RightClick(const QString& name) {
+        return ContextMenu(Find<QWidget>(name), QContextMenuEvent::Mouse);
+    }
+
+    static QStringList ReportEntries() {
+        return {ReportMenu::EntryText(), ReportMenu::SaveEntryText()};
+    }
+    static QStringList Texts(const QList<QAction*>& actions) {
+        QStringList texts;
+        for (const QAction* action : actions) {
+            texts << (action->isSeparator() ? QString("|") : action->text());
+        }
+        return texts;
+    }
+
+    void Trigger(const QString& entry) {
         QMenu* menu = RightClick("Label6");
         QVERIFY(menu != nullptr);
-        QCOMPARE(menu->actions().size(), 1);
-        menu->actions().front()->trigger();
+        const QList<QAction*> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&](QAction* a) { return a->text() == entry; });
+        QVERIFY(found != actions.end());
+        (*found)->trigger();
         menu->close();
+    }
+
+    // The options dialog, set as the user would and closed with «OK» or
+    // «Отмена»; seen receives what it showed before anything was set.
+    void ExpectOptions(const Choice& choice, bool ok, WorstCase* seen = nullptr) {
+        boxes_->Expect([choice, ok, seen](QWidget* box) {
+            auto* dialog = qobject_cast<ReportOptionsDialog*>(box);
+            if (dialog == nullptr) {
+                qWarning("expected the options dialog, got %s", box->metaObject()->className());
+                return true;
+            }
+            if (seen != nullptr) {
+                *seen = dialog->Options();
+            }
+            dialog->findChild<QComboBox*>("mainsHertz")->setCurrentIndex(choice.hertz_index);
+            dialog->findChild<QComboBox*>("c1Tolerance")->setCurrentIndex(choice.tolerance_index);
+            dialog->findChild<QSpinBox*>("c1LifeLoss")->setValue(choice.life_loss);
+            dialog->findChild<QRadioButton*>(choice.fixed_wiring ? "fixedWiring" : "plugIn")
+                ->setChecked(true);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttons");
+            QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+            return false;
+        });
+    }
+
+    void ExpectSaveDialog(const QString& path) {
+        boxes_->Expect([path](QWidget* box) {
+            auto* dialog = qobject_cast<QFileDialog*>(box);
+            if (dialog == nullptr) {
+                qWarning("expected the file dialog, got %s", box->metaObject()->className());
+                return true;
+            }
+            dialog->selectFile(path);
+            // QFileDialog's own accept, as its «Сохранить» button calls it.
+            static_cast<QDialog*>(dialog)->accept();
+            return false;
+        });
+    }
+
+    // The report through the menu with the given options accepted, finished.
+    void MakeReport(const Choice& choice = {}) {
+        ExpectOptions(choice, true);
+        QSignalSpy finished(Menu(), &ReportMenu::Finished);
+        Trigger(ReportMenu::EntryText());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     }
 
     static QString Slurp(const QString& path) {
@@ -52,104 +207,525 @@ class ReportMenuTest : public WindowFixture {
     }
 
   private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        // The settings and the cache of these tests stay in their own folder;
+        // set before the first use, which fixes where QSettings looks.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
+        QCoreApplication::setOrganizationName("zerval-tests");
+        QCoreApplication::setApplicationName("report-menu");
+        QVERIFY(zerval::app::LoadQtTranslations(*qApp));
+    }
+
     void init() {
+        QSettings().clear();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
+        QDir(CacheFolder()).removeRecursively();
         OpenWindow();
+        SetFields(kTwelveVolts);
         opened_.clear();
-        ReportMenu::SetOpener([this](const QString& path) { opened_ << path; });
+        browser_starts_ = true;
+        ReportMenu::SetOpener([this](const QString& path) {
+            opened_ << path;
+            return browser_starts_;
+        });
+        builder_ = std::make_shared<Builder>();
+        ReportMenu::SetBuilder([builder = builder_](const zerval::design::Design& design,
+                                                    const std::atomic<bool>& cancel) {
+            {
+                const std::lock_guard lock(builder->mutex);
+                builder->seen.push_back(design.worst_case);
+            }
+            while (!builder->gate_open.load() && !cancel.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (builder->fail) {
+                builder->fail();
+            }
+            return kHtml.toStdString();
+        });
     }
 
     void cleanup() {
+        builder_->gate_open = true;
         CloseWindow();
         ReportMenu::SetOpener({});
-        for (const QString& path : opened_) {
-            QDir(QFileInfo(path).absolutePath()).removeRecursively();
-        }
+        ReportMenu::SetBuilder({});
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
-    void rightClickAnywhereOffersTheOneEntry_data() {
+    void everyControlOffersTheTwoEntries_data() {
         QTest::addColumn<QString>("control");
         for (const char* name : {"Label6", "Label14", "Label2", "Panel1", "Image1", "RadioGroup1",
                                  "RadioButton2", "SpeedButton1"}) {
             QTest::newRow(name) << QString(name);
         }
     }
-    void rightClickAnywhereOffersTheOneEntry() {
+    void everyControlOffersTheTwoEntries() {
         QFETCH(QString, control);
         QMenu* menu = RightClick(control);
         QVERIFY(menu != nullptr);
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions().front()->text(), QString("Отчёт о расчёте…"));
-        QVERIFY(menu->actions().front()->isEnabled());
+        QCOMPARE(Texts(menu->actions()), ReportEntries());
+        for (QAction* action : menu->actions()) {
+            QVERIFY(action->isEnabled());
+        }
         menu->close();
     }
 
-    void buildsTheReportAndOpensItWhileTheWindowKeepsWorking_data() {
-        QTest::addColumn<bool>("half_wave");
-        QTest::addColumn<QString>("c1");
-        QTest::newRow("bridge") << false << "1,91805845511482";
-        QTest::newRow("half-wave") << true << "3,7538304392237";
+    // A field keeps its own edit menu, in Russian, with the two entries below
+    // a separator; the Menu key gives the same as the mouse wherever the
+    // focus is, and on the window itself the two entries alone.
+    void fieldsAndTheMenuKeyGiveTheEntries_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QContextMenuEvent::Reason>("reason");
+        for (int i = 1; i <= 7; ++i) {
+            const QString field = "Edit" + QString::number(i);
+            QTest::newRow(qPrintable(field + " mouse")) << field << QContextMenuEvent::Mouse;
+            QTest::newRow(qPrintable(field + " key")) << field << QContextMenuEvent::Keyboard;
+        }
+        QTest::newRow("RadioButton1 key") << "RadioButton1" << QContextMenuEvent::Keyboard;
+        QTest::newRow("RadioButton2 key") << "RadioButton2" << QContextMenuEvent::Keyboard;
+        QTest::newRow("window key") << "Form1" << QContextMenuEvent::Keyboard;
     }
-    void buildsTheReportAndOpensItWhileTheWindowKeepsWorking() {
-        QFETCH(bool, half_wave);
-        QFETCH(QString, c1);
-        const QStringList fields = {"12", "100", "20", "250", "200", "5", "0,5"};
-        SetFields(fields);
-        if (half_wave) {
-            Click("RadioButton1");
+    void fieldsAndTheMenuKeyGiveTheEntries() {
+        QFETCH(QString, control);
+        QFETCH(QContextMenuEvent::Reason, reason);
+        QWidget* widget = control == "Form1" ? form_.get() : Find<QWidget>(control);
+        widget->setFocus();
+        QWidget* target =
+            reason == QContextMenuEvent::Keyboard ? QApplication::focusWidget() : widget;
+        QCOMPARE(target, widget);
+        QMenu* menu = ContextMenu(target, reason);
+        QVERIFY(menu != nullptr);
+        const QStringList texts = Texts(menu->actions());
+        menu->close();
+        if (!control.startsWith("Edit")) {
+            QCOMPARE(texts, ReportEntries());
+            return;
         }
-        TriggerEntry();
-        QVERIFY(QApplication::overrideCursor() != nullptr);
-        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-        // Meanwhile the window takes events: Calculate works, and the entry
-        // is offered but not enabled.
-        Click("SpeedButton1");
-        QCOMPARE(Results().front(), c1);
-        if (QMenu* menu = RightClick("Label6"); menu != nullptr) {
-            QVERIFY(!menu->actions().front()->isEnabled() || opened_.size() == 1);
-            menu->close();
+        QVERIFY2(texts.size() > 3, qPrintable(texts.join(" ; ")));
+        QCOMPARE(texts.mid(texts.size() - 3), QStringList({"|"}) + ReportEntries());
+        // Qt's own entries, shortcuts aside, have no Latin letter left.
+        for (const QString& text : texts.mid(0, texts.size() - 3)) {
+            const QString words = text.section('\t', 0, 0);
+            QVERIFY2(!words.contains(QRegularExpression("[A-Za-z]")), qPrintable(text));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(opened_.size(), 1, 60000);
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
 
-        const QString html = Slurp(opened_.front());
-        QVERIFY(html.startsWith("<!DOCTYPE html>"));
-        QVERIFY(html.contains("not isolated from the mains"));
-        QVERIFY(html.contains(c1 + " µF"));
-        QVERIFY(html.contains(half_wave ? "half-wave rectifier" : "bridge rectifier"));
-        // The file is the browser's, in a folder only this user can enter.
-        QCOMPARE(QFileInfo(QFileInfo(opened_.front()).absolutePath()).permissions() &
-                     (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+    void optionsReachTheDesignAndAreRemembered_data() {
+        QTest::addColumn<int>("hertz_index");
+        QTest::addColumn<int>("tolerance_index");
+        QTest::addColumn<int>("life_loss");
+        QTest::addColumn<bool>("fixed_wiring");
+        QTest::addColumn<double>("hertz");
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<double>("loss");
+        QTest::addColumn<Installation>("installation");
+        QTest::newRow("defaults") << 0 << 1 << 10 << false << 50.0 << 0.10 << 0.10
+                                  << Installation::PlugIn;
+        QTest::newRow("60 Hz, ±5 %, no loss, fixed wiring")
+            << 1 << 0 << 0 << true << 60.0 << 0.05 << 0.0 << Installation::FixedWiring;
+        QTest::newRow("±20 %, the largest loss")
+            << 0 << 2 << 30 << false << 50.0 << 0.20 << 0.30 << Installation::PlugIn;
+    }
+    void optionsReachTheDesignAndAreRemembered() {
+        QFETCH(int, hertz_index);
+        QFETCH(int, tolerance_index);
+        QFETCH(int, life_loss);
+        QFETCH(bool, fixed_wiring);
+        QFETCH(double, hertz);
+        QFETCH(double, tolerance);
+        QFETCH(double, loss);
+        QFETCH(Installation, installation);
+        WorstCase first_shown;
+        ExpectOptions({hertz_index, tolerance_index, life_loss, fixed_wiring}, true, &first_shown);
+        QSignalSpy finished(Menu(), &ReportMenu::Finished);
+        Trigger(ReportMenu::EntryText());
+        QTRY_COMPARE(finished.size(), 1);
+        // A first run offers the defaults.
+        QCOMPARE(first_shown.mains_hertz, 50.0);
+        QCOMPARE(first_shown.c1_tolerance, 0.10);
+        QCOMPARE(first_shown.c1_life_loss, 0.10);
+        QCOMPARE(first_shown.installation, Installation::PlugIn);
+
+        QCOMPARE(builder_->seen.size(), std::size_t{1});
+        const WorstCase& used = builder_->seen.front();
+        QCOMPARE(used.mains_hertz, hertz);
+        QCOMPARE(used.c1_tolerance, tolerance);
+        QCOMPARE(used.c1_life_loss, loss);
+        QCOMPARE(used.installation, installation);
+        QCOMPARE(opened_.size(), 1);
+
+        // The choices are in the settings file, and the next report, in a
+        // new window, offers them; «Отмена» there makes nothing and keeps
+        // them.
+        QSettings settings;
+        settings.sync();
+        QVERIFY(QFile::exists(settings.fileName()));
+        QVERIFY(settings.fileName().startsWith(home_.path()));
+        form_.reset();
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        SetFields(kTwelveVolts);
+        WorstCase shown_again;
+        ExpectOptions({}, false, &shown_again);
+        Trigger(ReportMenu::EntryText());
+        QTRY_COMPARE(boxes_->Pending(), 0);
+        QCOMPARE(shown_again.mains_hertz, hertz);
+        QCOMPARE(shown_again.c1_tolerance, tolerance);
+        QCOMPARE(shown_again.c1_life_loss, loss);
+        QCOMPARE(shown_again.installation, installation);
+        QCOMPARE(ReportOptionsDialog::Saved().installation, installation);
+        QTest::qWait(50);
+        QVERIFY(!Menu()->Busy());
+        QCOMPARE(builder_->seen.size(), std::size_t{1});
+        QCOMPARE(opened_.size(), 1);
+    }
+
+    // What the settings hold may have been edited by hand: every value the
+    // dialog does not offer reads as its default, the others as they are.
+    void storedOptionsOutsideTheOfferedReadAsDefaults_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("55 Hz") << "report/mains_hertz" << QVariant(55);
+        QTest::newRow("hertz as text") << "report/mains_hertz" << QVariant("sixty");
+        QTest::newRow("±15 %") << "report/c1_tolerance_percent" << QVariant(15);
+        QTest::newRow("negative loss") << "report/c1_life_loss_percent" << QVariant(-5);
+        QTest::newRow("loss above 30 %") << "report/c1_life_loss_percent" << QVariant(99);
+        QTest::newRow("installation unknown") << "report/installation" << QVariant("wall");
+    }
+    void storedOptionsOutsideTheOfferedReadAsDefaults() {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        ReportOptionsDialog::Save({60, 0.05, 0.2, Installation::FixedWiring});
+        QSettings().setValue(key, value);
+        const WorstCase read = ReportOptionsDialog::Saved();
+        const WorstCase defaults;
+        QCOMPARE(read.mains_hertz, key.endsWith("hertz") ? defaults.mains_hertz : 60.0);
+        QCOMPARE(read.c1_tolerance, key.contains("tolerance") ? defaults.c1_tolerance : 0.05);
+        QCOMPARE(read.c1_life_loss, key.contains("loss") ? defaults.c1_life_loss : 0.2);
+        QCOMPARE(read.installation,
+                 key.contains("installation") ? defaults.installation : Installation::FixedWiring);
+    }
+
+    void reportIsKeptInAPrivateFolderOfTheCache() {
+        MakeReport();
+        QCOMPARE(opened_.size(), 1);
+        const QFileInfo file(opened_.front());
+        QCOMPARE(file.fileName(), QString("report.html"));
+        const QString folder = file.absolutePath();
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(CacheFolder()).absoluteFilePath());
+        QVERIFY(QFileInfo(folder).fileName().startsWith("zerval-report-"));
+        QCOMPARE(QFileInfo(folder).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther |
+                      QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
-        // The report changes nothing in the window.
-        QCOMPARE(Fields(), fields);
-        QCOMPARE(Results().front(), c1);
+        QCOMPARE(Slurp(file.filePath()), kHtml);
+        // No temporary file is left beside it.
+        QCOMPARE(Entries(folder), QStringList{"report.html"});
     }
 
-    void fieldThatIsNotANumberGoesToTheErrorBox() {
+    void reportsOlderThanADayGoWhenANewOneIsMade() {
+        const QDir cache(CacheFolder());
+        QVERIFY(cache.mkpath("."));
+        const auto make = [&](const QString& name, std::chrono::hours age, bool folder) {
+            if (folder) {
+                QVERIFY(cache.mkpath(name + "/inner"));
+                QFile(cache.filePath(name + "/report.html")).open(QIODevice::WriteOnly);
+            } else {
+                QFile(cache.filePath(name)).open(QIODevice::WriteOnly);
+            }
+            SetMtime(cache.filePath(name), age);
+        };
+        make("zerval-report-old", std::chrono::hours(25), true);
+        make("zerval-report-recent", std::chrono::hours(23), true);
+        make("zerval-report-plain-file", std::chrono::hours(48), false);
+        make("other-old", std::chrono::hours(48), true);
+        MakeReport();
+        QCOMPARE(opened_.size(), 1);
+        const QString fresh = QFileInfo(QFileInfo(opened_.front()).absolutePath()).fileName();
+        QStringList expected = {"other-old", "zerval-report-plain-file", "zerval-report-recent",
+                                fresh};
+        expected.sort();
+        QStringList left = Entries(cache.path());
+        left.sort();
+        QCOMPARE(left, expected);
+    }
+
+    void saveAsWritesWhereTheUserChooses() {
+        QTemporaryDir target;
+        const QString path = target.filePath("мой отчёт.html");
+        ExpectOptions({1, 2, 20, true}, true);
+        ExpectSaveDialog(path);
+        QSignalSpy finished(Menu(), &ReportMenu::Finished);
+        Trigger(ReportMenu::SaveEntryText());
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(Slurp(path), kHtml);
+        QCOMPARE(Entries(target.path()), QStringList{"мой отчёт.html"});
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(builder_->seen.front().mains_hertz, 60.0);
+        QCOMPARE(builder_->seen.front().installation, Installation::FixedWiring);
+    }
+
+    void saveAsCancelledInTheFileDialogMakesNothing() {
+        ExpectOptions({}, true);
+        boxes_->Expect([](QWidget* box) { return qobject_cast<QFileDialog*>(box) != nullptr; });
+        Trigger(ReportMenu::SaveEntryText());
+        QTRY_COMPARE(boxes_->Pending(), 0);
+        QTest::qWait(50);
+        QVERIFY(!Menu()->Busy());
+        QVERIFY(builder_->seen.empty());
+    }
+
+    // Each failure reaches the box as a Russian sentence naming the path in
+    // «…», never in a library's words, and nothing is written.
+    void failuresAreReportedInRussian_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("cache folder cannot be made") << "cache";
+        QTest::newRow("saving into a missing folder") << "missing folder";
+        QTest::newRow("file system error in the report") << "filesystem";
+        QTest::newRow("library error in the report") << "library";
+    }
+    void failuresAreReportedInRussian() {
+        QFETCH(QString, failure);
+        QTemporaryDir scratch;
+        QString entry = ReportMenu::EntryText();
+        QString expected_start;
+        QString expected_reason;
+        QString target;
+        if (failure == "cache") {
+            // The cache's parent is a file: no folder can be made below it.
+            QFile(scratch.filePath("blocked")).open(QIODevice::WriteOnly);
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath("blocked")));
+            expected_start =
+                QString("Папку для отчётов «%1» не удалось создать: ").arg(CacheFolder());
+            expected_reason = qt_error_string(ENOTDIR);
+        } else if (failure == "missing folder") {
+            entry = ReportMenu::SaveEntryText();
+            target = scratch.filePath("missing/report.html");
+            expected_start = QString("Отчёт не удалось записать в «%1»: ").arg(target);
+        } else if (failure == "filesystem") {
+            const std::string path = scratch.filePath("plots").toStdString();
+            builder_->fail = [path] {
+                throw std::filesystem::filesystem_error(
+                    "filesystem error: cannot open", path,
+                    std::make_error_code(std::errc::permission_denied));
+            };
+            expected_start = QString("Отчёт не удалось составить: ошибка при работе с «%1»: ")
+                                 .arg(scratch.filePath("plots"));
+            expected_reason = qt_error_string(EACCES);
+        } else {
+            builder_->fail = [] { throw std::runtime_error("gnuplot: internal trouble"); };
+            expected_start = "Отчёт не удалось составить из-за внутренней ошибки программы";
+        }
+        ExpectOptions({}, true);
+        if (!target.isEmpty()) {
+            ExpectSaveDialog(target);
+        }
+        ModalBoxes::Seen seen;
+        boxes_->ExpectMessageBox(&seen);
+        if (failure == "library") {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "zerval: the report failed: gnuplot: internal trouble");
+        }
+        Trigger(entry);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->Pending(), 0, 20000);
+        QVERIFY2(seen.text.startsWith(expected_start), qPrintable(seen.text));
+        QVERIFY2(seen.text.endsWith(expected_reason + "."), qPrintable(seen.text));
+        QVERIFY(seen.text.size() > expected_start.size() + 1);
+        for (const char* library_words : {"filesystem error", "gnuplot", "QSaveFile", "std::"}) {
+            QVERIFY2(!seen.text.contains(library_words), qPrintable(seen.text));
+        }
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(opened_.isEmpty());
+        QVERIFY(ReportFoldersUnder(scratch.path()).isEmpty());
+        QVERIFY(ReportFoldersUnder(home_.path()).isEmpty());
+        if (!target.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(QFileInfo(target).absolutePath()));
+        }
+    }
+
+    // The file is replaced whole or not at all, and no temporary file stays.
+    void atomicWrite_data() {
+        QTest::addColumn<QString>("existing");  // what is at the path before
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("new file") << "" << true;
+        QTest::newRow("replaces a file") << "file" << true;
+        QTest::newRow("path is a folder") << "folder" << false;
+        QTest::newRow("folder missing") << "missing" << false;
+    }
+    void atomicWrite() {
+        QFETCH(QString, existing);
+        QFETCH(bool, succeeds);
+        QTemporaryDir scratch;
+        QString path = scratch.filePath("report.html");
+        if (existing == "file") {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(100000, 'x'));
+        } else if (existing == "folder") {
+            QVERIFY(QDir(scratch.path()).mkdir("report.html"));
+        } else if (existing == "missing") {
+            path = scratch.filePath("missing/report.html");
+        }
+        const QStringList before = Entries(scratch.path());
+        try {
+            WriteAtomically(path, kHtml.toUtf8());
+            QVERIFY(succeeds);
+            QCOMPARE(Slurp(path), kHtml);
+            QCOMPARE(Entries(scratch.path()), QStringList{"report.html"});
+        } catch (const ReportFailure& failure) {
+            QVERIFY2(!succeeds, failure.what());
+            const QString text = QString::fromUtf8(failure.what());
+            QVERIFY2(text.startsWith(QString("Отчёт не удалось записать в «%1»: ").arg(path)),
+                     failure.what());
+            QCOMPARE(Entries(scratch.path()), before);
+        }
+    }
+
+    void noBrowserSaysWhereTheReportIsAndCopiesThePath() {
+        browser_starts_ = false;
+        ExpectOptions({}, true);
+        ModalBoxes::Seen seen;
+        boxes_->ExpectMessageBox(&seen);
+        Trigger(ReportMenu::EntryText());
+        QTRY_COMPARE(boxes_->Pending(), 0);
+        QCOMPARE(opened_.size(), 1);
+        const QString path = opened_.front();
+        QCOMPARE(seen.text, QString("Браузер не запустился. Отчёт записан в файл «%1»; путь к нему "
+                                    "скопирован в буфер обмена.")
+                                .arg(path));
+        QCOMPARE(QGuiApplication::clipboard()->text(), path);
+        QCOMPARE(Slurp(path), kHtml);
+    }
+
+    void fieldThatIsNotANumberGoesToTheErrorBoxBeforeAnyQuestion() {
         SetFields({"12", "abc", "20", "250", "200", "5", "0,5"});
         ModalBoxes::Seen seen;
         boxes_->ExpectMessageBox(&seen);
-        TriggerEntry();
+        Trigger(ReportMenu::EntryText());
         QTRY_COMPARE(boxes_->Pending(), 0);
         QCOMPARE(seen.caption, QString("Зерваль"));
         QCOMPARE(seen.text, QString("'abc' is not a valid floating point value."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(builder_->seen.empty());
         QCOMPARE(Results(), QStringList({"", "", ""}));
     }
 
-    void aSecondRequestWhileBusyIsIgnored() {
-        SetFields({"24", "10", "0", "250", "200", "5", "0,2"});
-        auto* menu = form_->findChild<ReportMenu*>();
+    // While the report is being made the window takes events: Calculate
+    // works, the entries are offered but disabled, and a request made
+    // anyway is ignored.
+    void windowKeepsWorkingWhileTheReportIsMade() {
+        builder_->gate_open = false;
+        ExpectOptions({}, true);
+        QSignalSpy finished(Menu(), &ReportMenu::Finished);
+        Trigger(ReportMenu::EntryText());
+        QTRY_VERIFY(Menu()->Busy());
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        Click("SpeedButton1");
+        QCOMPARE(Results().front(), QString("1,91805845511482"));
+        QMenu* menu = RightClick("Label6");
         QVERIFY(menu != nullptr);
-        menu->MakeReport();
-        QVERIFY(menu->Busy());
-        menu->MakeReport();
-        QTRY_VERIFY_WITH_TIMEOUT(!menu->Busy(), 60000);
+        for (QAction* action : menu->actions()) {
+            QVERIFY(!action->isEnabled());
+        }
+        menu->close();
+        Menu()->MakeReport();
+        Menu()->SaveReportAs();
+        builder_->gate_open = true;
+        QTRY_COMPARE(finished.size(), 1);
         QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(builder_->seen.size(), std::size_t{1});
         QCOMPARE(opened_.size(), 1);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(Fields(), kTwelveVolts);
+    }
+
+    // The whole way with the simulation and the plots (ngspice and gnuplot
+    // as installed): a report is made and opened for either scheme.
+    void buildsTheRealReport_data() {
+        QTest::addColumn<bool>("half_wave");
+        QTest::addColumn<QString>("c1");
+        QTest::newRow("bridge") << false << "1,91805845511482";
+        QTest::newRow("half-wave") << true << "3,7538304392237";
+    }
+    void buildsTheRealReport() {
+        QFETCH(bool, half_wave);
+        QFETCH(QString, c1);
+        ReportMenu::SetBuilder({});
+        if (half_wave) {
+            Click("RadioButton1");
+        }
+        MakeReport();
+        QCOMPARE(opened_.size(), 1);
+        const QString html = Slurp(opened_.front());
+        QVERIFY(html.startsWith("<!DOCTYPE html>"));
+        QVERIFY(html.contains(c1));
+        QCOMPARE(Fields(), kTwelveVolts);
+    }
+
+    // Closing the window of the real start-up while ngspice hangs: the
+    // simulation is ended, the program exits at once with status 0, and
+    // neither the simulation's folder nor a report is left behind.
+    void closingTheWindowEndsAHungSimulation() {
+        QTemporaryDir scratch;
+        const QDir dir(scratch.path());
+        for (const char* folder : {"bin", "tmp", "cache", "config", "run"}) {
+            QVERIFY(dir.mkdir(folder));
+        }
+        // Qt's own runtime folder would otherwise be made in TMPDIR.
+        QFile::setPermissions(dir.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile script(dir.filePath("bin/ngspice"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\n"
+            "echo $$ > \"$ZERVAL_TEST_STARTED.part\"\n"
+            "mv \"$ZERVAL_TEST_STARTED.part\" \"$ZERVAL_TEST_STARTED\"\n"
+            "exec sleep 60\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString started = dir.filePath("started");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", dir.filePath("bin") + ":" + environment.value("PATH"));
+        environment.insert("TMPDIR", dir.filePath("tmp"));
+        environment.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("ZERVAL_TEST_STARTED", started);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(ZERVAL_REPORT_PROBE, {started});
+        QVERIFY(program.waitForStarted());
+        QByteArray output;
+        while (!output.contains("closing\n")) {
+            QVERIFY2(program.waitForReadyRead(30000),
+                     (output + program.readAllStandardError()).constData());
+            output += program.readAllStandardOutput();
+        }
+        QElapsedTimer closing;
+        closing.start();
+        QVERIFY2(program.waitForFinished(5000), program.readAllStandardError().constData());
+        const qint64 took = closing.elapsed();
+        qInfo("closed while ngspice hung: the program exited %lld ms later", took);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        QFile pid_file(started);
+        QVERIFY(pid_file.open(QIODevice::ReadOnly));
+        const pid_t ngspice = static_cast<pid_t>(pid_file.readAll().trimmed().toLongLong());
+        QVERIFY(ngspice > 0);
+        QCOMPARE(::kill(ngspice, 0), -1);
+        QCOMPARE(errno, ESRCH);
+        QVERIFY2(Entries(dir.filePath("tmp")).isEmpty(),
+                 qPrintable(Entries(dir.filePath("tmp")).join(", ")));
+        QCOMPARE(ReportFoldersUnder(dir.filePath("cache")), QStringList());
     }
 };
 

@@ -1,0 +1,168 @@
+#include "report_job.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtGlobal>
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "zerval/design/private_folder.h"
+#include "zerval/design/report.h"
+
+namespace {
+
+constexpr char kReportFolderPrefix[] = "zerval-report-";
+
+QString Quoted(const QString& path) {
+    return QStringLiteral("«%1»").arg(path);
+}
+
+QString FromPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+std::filesystem::path ToPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The system's own words for an error, in the user's language.
+QString Reason(const std::error_code& code) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category()) {
+        return qt_error_string(code.value());
+    }
+    return QStringLiteral("код ошибки %1").arg(code.value());
+}
+
+QString Describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ReportFailure& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (const std::filesystem::filesystem_error& failure) {
+        return QStringLiteral("Отчёт не удалось составить: ошибка при работе с %1: %2")
+            .arg(Quoted(FromPath(failure.path1())), Reason(failure.code()));
+    } catch (const std::system_error& failure) {
+        return QStringLiteral("Отчёт не удалось составить: %1").arg(Reason(failure.code()));
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Отчёт не удалось составить: не хватило памяти");
+    } catch (const std::exception& failure) {
+        // A library's own words are for whoever reads the log, not the box.
+        qWarning("zerval: the report failed: %s", failure.what());
+    } catch (...) {
+        qWarning("zerval: the report failed with an unknown exception");
+    }
+    return QStringLiteral(
+        "Отчёт не удалось составить из-за внутренней ошибки программы; подробности выведены в "
+        "стандартный поток ошибок");
+}
+
+// The browser reads the file after this program has let go of it, so it
+// stays in a private folder of its own among the user's cached files.
+QString WriteToCache(const QString& cache_folder, const QByteArray& html) {
+    std::error_code made;
+    std::filesystem::create_directories(ToPath(cache_folder), made);
+    if (made) {
+        throw ReportFailure(QStringLiteral("Папку для отчётов %1 не удалось создать: %2")
+                                .arg(Quoted(cache_folder), Reason(made)));
+    }
+    std::optional<zerval::design::PrivateFolder> folder;
+    try {
+        folder.emplace(kReportFolderPrefix, ToPath(cache_folder));
+    } catch (const std::runtime_error&) {
+        // mkdtemp's errno: nothing between it and here makes a system call
+        // that could fail.
+        const int code = errno;
+        throw ReportFailure(QStringLiteral("Папку для отчёта в %1 не удалось создать: %2")
+                                .arg(Quoted(cache_folder), qt_error_string(code)));
+    }
+    const QString path = FromPath(folder->Path() / "report.html");
+    WriteAtomically(path, html);
+    folder->Keep();
+    return path;
+}
+
+}  // namespace
+
+ReportFailure::ReportFailure(const QString& sentence)
+    : std::runtime_error(sentence.toStdString()) {}
+
+void WriteAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    const auto fail = [&path](const QString& reason) {
+        return ReportFailure(
+            QStringLiteral("Отчёт не удалось записать в %1: %2").arg(Quoted(path), reason));
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw fail(file.errorString());
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fail(reason);
+    }
+    // Flushes, syncs and renames; the temporary file goes when it cannot.
+    if (!file.commit()) {
+        throw fail(file.errorString());
+    }
+}
+
+void RemoveOldReports(const QString& folder, const QDateTime& before) {
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({QString::fromLatin1(kReportFolderPrefix) + u'*'},
+                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& report : found) {
+        if (report.lastModified() < before) {
+            QDir(report.filePath()).removeRecursively();
+        }
+    }
+}
+
+std::string BuildHtmlReport(const zerval::design::Design& design, const std::atomic<bool>& cancel) {
+    zerval::design::ReportOptions options;
+    options.simulation.cancel = &cancel;
+    const zerval::design::Report report = zerval::design::BuildReport(design, options);
+    if (cancel.load()) {
+        return {};
+    }
+    zerval::design::HtmlOptions html;
+    html.cancel = &cancel;
+    return zerval::design::RenderHtml(report, html);
+}
+
+ReportOutcome RunReportJob(const ReportJob& job) noexcept {
+    ReportOutcome outcome;
+    try {
+        try {
+            if (job.destination.isEmpty()) {
+                RemoveOldReports(job.cache_folder, QDateTime::currentDateTime().addDays(-1));
+            }
+            const std::string html = job.build(job.design, *job.cancel);
+            if (job.cancel->load()) {
+                outcome.kind = ReportOutcome::Kind::Cancelled;
+                return outcome;
+            }
+            const QByteArray bytes = QByteArray::fromStdString(html);
+            if (job.destination.isEmpty()) {
+                outcome.path = WriteToCache(job.cache_folder, bytes);
+            } else {
+                WriteAtomically(job.destination, bytes);
+                outcome.path = job.destination;
+            }
+            outcome.kind = ReportOutcome::Kind::Written;
+        } catch (...) {
+            outcome.kind = ReportOutcome::Kind::Failed;
+            outcome.error = Describe(std::current_exception());
+        }
+    } catch (...) {
+        // Not even the sentence could be made; an empty one still reads as a
+        // failure to the window.
+        outcome.kind = ReportOutcome::Kind::Failed;
+    }
+    return outcome;
+}

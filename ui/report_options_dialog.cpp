@@ -1,0 +1,136 @@
+#include "report_options_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSettings>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "ui_report_options_dialog.h"
+
+namespace {
+
+using zerval::design::Installation;
+using zerval::design::WorstCase;
+
+// The values behind the combo boxes' items, in the form's order.
+constexpr std::array<int, 2> kMainsHertz = {50, 60};
+constexpr std::array<int, 3> kTolerancePercent = {5, 10, 20};
+
+const QString kHertzKey = QStringLiteral("report/mains_hertz");
+const QString kToleranceKey = QStringLiteral("report/c1_tolerance_percent");
+const QString kLifeLossKey = QStringLiteral("report/c1_life_loss_percent");
+const QString kInstallationKey = QStringLiteral("report/installation");
+const QString kPlugIn = QStringLiteral("plug-in");
+const QString kFixedWiring = QStringLiteral("fixed-wiring");
+
+constexpr int kLifeLossMostPercent = 30;
+
+int Percent(double fraction) {
+    return static_cast<int>(std::lround(fraction * 100));
+}
+
+double Fraction(int percent) {
+    return percent / 100.0;
+}
+
+template <std::size_t N>
+int IndexOf(const std::array<int, N>& values, int value) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (values[i] == value) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// A stored value that is not a whole number among the offered ones.
+int ReadOffered(const QSettings& settings, const QString& key, int fallback,
+                const std::function<bool(int)>& offered) {
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok && offered(value) ? value : fallback;
+}
+
+}  // namespace
+
+ReportOptionsDialog::ReportOptionsDialog(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::ReportOptionsDialog>()) {
+    ui_->setupUi(this);
+    // Set here, not left to the translation, so that the buttons read the
+    // same where Qt's Russian texts are not installed.
+    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    ui_->buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(ui_->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui_->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+ReportOptionsDialog::~ReportOptionsDialog() = default;
+
+WorstCase ReportOptionsDialog::Options() const {
+    WorstCase options;
+    options.mains_hertz = kMainsHertz.at(static_cast<std::size_t>(ui_->mainsHertz->currentIndex()));
+    options.c1_tolerance =
+        Fraction(kTolerancePercent.at(static_cast<std::size_t>(ui_->c1Tolerance->currentIndex())));
+    options.c1_life_loss = Fraction(ui_->c1LifeLoss->value());
+    options.installation =
+        ui_->fixedWiring->isChecked() ? Installation::FixedWiring : Installation::PlugIn;
+    return options;
+}
+
+void ReportOptionsDialog::SetOptions(const WorstCase& options) {
+    if (const int index = IndexOf(kMainsHertz, static_cast<int>(std::lround(options.mains_hertz)));
+        index >= 0) {
+        ui_->mainsHertz->setCurrentIndex(index);
+    }
+    if (const int index = IndexOf(kTolerancePercent, Percent(options.c1_tolerance)); index >= 0) {
+        ui_->c1Tolerance->setCurrentIndex(index);
+    }
+    const int loss = Percent(options.c1_life_loss);
+    if (loss >= ui_->c1LifeLoss->minimum() && loss <= ui_->c1LifeLoss->maximum()) {
+        ui_->c1LifeLoss->setValue(loss);
+    }
+    (options.installation == Installation::FixedWiring ? ui_->fixedWiring : ui_->plugIn)
+        ->setChecked(true);
+}
+
+WorstCase ReportOptionsDialog::Saved() {
+    const QSettings settings;
+    const WorstCase defaults;
+    WorstCase options;
+    options.mains_hertz = ReadOffered(settings, kHertzKey, static_cast<int>(defaults.mains_hertz),
+                                      [](int value) { return IndexOf(kMainsHertz, value) >= 0; });
+    options.c1_tolerance =
+        Fraction(ReadOffered(settings, kToleranceKey, Percent(defaults.c1_tolerance),
+                             [](int value) { return IndexOf(kTolerancePercent, value) >= 0; }));
+    options.c1_life_loss =
+        Fraction(ReadOffered(settings, kLifeLossKey, Percent(defaults.c1_life_loss), [](int value) {
+            return value >= 0 && value <= kLifeLossMostPercent;
+        }));
+    const QString installation = settings.value(kInstallationKey).toString();
+    options.installation = installation == kFixedWiring ? Installation::FixedWiring
+                           : installation == kPlugIn    ? Installation::PlugIn
+                                                        : defaults.installation;
+    return options;
+}
+
+void ReportOptionsDialog::Save(const WorstCase& options) {
+    QSettings settings;
+    settings.setValue(kHertzKey, static_cast<int>(std::lround(options.mains_hertz)));
+    settings.setValue(kToleranceKey, Percent(options.c1_tolerance));
+    settings.setValue(kLifeLossKey, Percent(options.c1_life_loss));
+    settings.setValue(kInstallationKey,
+                      options.installation == Installation::FixedWiring ? kFixedWiring : kPlugIn);
+}
+
+std::optional<WorstCase> ReportOptionsDialog::Ask(QWidget* parent) {
+    ReportOptionsDialog dialog(parent);
+    dialog.SetOptions(Saved());
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const WorstCase options = dialog.Options();
+    Save(options);
+    return options;
+}
