@@ -56,8 +56,8 @@ void BM_NgspiceEmptyDeck(benchmark::State& state) {
     zerval::design::PrivateFolder folder("zerval-bench-");
     std::ofstream(folder.Path() / "empty.cir") << "empty\nR1 1 0 1k\nV1 1 0 1\n.op\n.end\n";
     for (auto _ : state) {
-        const auto run = zerval::design::RunProcess({"ngspice", "-b", "-n", "empty.cir"}, folder.Path(),
-                                                    std::chrono::seconds(30));
+        const auto run = zerval::design::RunProcess({"ngspice", "-b", "-n", "empty.cir"},
+                                                    folder.Path(), std::chrono::seconds(30));
         if (run.kind != zerval::design::ProcessOutcome::Kind::Exited) {
             state.SkipWithError("ngspice did not run");
             break;
