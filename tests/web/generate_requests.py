@@ -57,9 +57,19 @@ def design_texts(rng, separator):
     return texts
 
 
+# Designs that end in each error class, first in every run.
+FIXED = [["0", "0", "0", "240", "200", "5", "0"],  # C2 is 0 / 0
+         ["12", "100", "20", "250", "200", "5", "0"],  # C2 divides by zero
+         ["1E4000", "1E4000", "20", "250", "200", "5", "1"],  # C1 beyond double
+         ["abc", "0", "0", "240", "200", "5", "0"]]
+
+
 def main():
     count, seed, separator = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     rng = random.Random(seed)
+    for texts in FIXED[:count]:
+        sys.stdout.write(json.dumps({"scheme": "bridge", "texts": texts}) + "\n")
+    count -= min(count, len(FIXED))
     special = [text.replace(",", separator) if rng.random() < 0.5 else text for text in SPECIAL]
     out = sys.stdout
     for _ in range(count):
