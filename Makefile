@@ -4,6 +4,7 @@
 #   make bench   build and run the benchmarks (Release)
 #   make fuzz    build the fuzz targets with clang and run each (FUZZ_SECONDS)
 #   make package build the Debian package in BUILD_DIR
+#   make web     build the page, WEB_DIR/zerval.html, with emscripten
 # Each build is configured from a preset in CMakePresets.json: PRESET (default:
 # "default") for the build behind run, test and package, "bench" for the
 # benchmarks. WERROR=ON or OFF overrides the preset's choice.
@@ -11,12 +12,13 @@ PRESET ?= default
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
 FUZZ_DIR ?= build-fuzz
+WEB_DIR ?= build-web
 FUZZ_SECONDS ?= 60
 WERROR ?=
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench fuzz package clean
+.PHONY: all deps build run test bench fuzz package web clean
 
 all: build
 
@@ -39,6 +41,9 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/zerval-bench
 	$(BENCH_DIR)/bench/zerval-jsonl-bench
+	@if [ -f $(WEB_DIR)/zerval.html ]; then \
+	    bench/web-bench $(WEB_DIR) $(BENCH_DIR)/cli/zerval-calc; \
+	else echo "bench: $(WEB_DIR)/zerval.html is not built (make web): the page is not timed"; fi
 
 fuzz:
 	@scripts/install-deps --ci
@@ -47,5 +52,9 @@ fuzz:
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+web:
+	@scripts/install-deps --ci
+	scripts/build-web $(WEB_DIR) $(or $(WERROR),OFF)
+
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR)

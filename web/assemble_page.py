@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Writes the page as one HTML file: the template with its style, its script
+(the module and the page's behaviour) and its pictures inside, and a
+Content-Security-Policy that lets exactly that style and that script run and
+fetches nothing."""
+import argparse
+import base64
+import hashlib
+import pathlib
+import re
+
+
+def data_uri(path, media_type):
+    return f"data:{media_type};base64,{base64.b64encode(path.read_bytes()).decode('ascii')}"
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--page-dir", type=pathlib.Path, required=True)
+    parser.add_argument("--pictures-dir", type=pathlib.Path, required=True)
+    parser.add_argument("--module", type=pathlib.Path, required=True)
+    parser.add_argument("--output", type=pathlib.Path, required=True)
+    args = parser.parse_args()
+
+    style = (args.page_dir / "style.css").read_text(encoding="utf-8")
+    script = (args.module.read_text(encoding="utf-8") + "\n" +
+              (args.page_dir / "page.js").read_text(encoding="utf-8"))
+    # A script element ends at the first "</script"; neither part may hold it.
+    if "</script" in script.lower() or "</style" in style.lower():
+        raise SystemExit("assemble_page: the script or the style would end its element early")
+    # Only this script and this style run. 'wasm-unsafe-eval' lets the script
+    # compile the module it carries, and connect-src data: lets it read the
+    # module from its own data: URL (emscripten's loader fetches it), which
+    # goes to no server. No eval, no other script, no network, no form.
+    policy = ("default-src 'none'; "
+              f"script-src {source_hash(script)} 'wasm-unsafe-eval'; "
+              f"style-src {source_hash(style)}; img-src data:; connect-src data:; "
+              "base-uri 'none'; form-action 'none'")
+    replacements = {
+        "@POLICY@": policy,
+        "@ICON@": data_uri(args.pictures_dir / "zerval.png", "image/png"),
+        "@BRIDGE@": data_uri(args.pictures_dir / "bridge.bmp", "image/bmp"),
+        "@HALFWAVE@": data_uri(args.pictures_dir / "halfwave.bmp", "image/bmp"),
+        "@STYLE@": style,
+        "@SCRIPT@": script,
+    }
+    page = (args.page_dir / "zerval.html").read_text(encoding="utf-8")
+    for placeholder in replacements:
+        if page.count(placeholder) != 1:
+            raise SystemExit(f"assemble_page: {placeholder} must occur once in the template")
+    # One pass, so that no inserted text is searched for placeholders again.
+    pattern = re.compile("|".join(re.escape(p) for p in replacements))
+    page = pattern.sub(lambda match: replacements[match.group(0)], page)
+    args.output.write_text(page, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
