@@ -11,14 +11,18 @@
 #include <string_view>
 
 #include "format.h"
+#include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
+#include "zerval/design/quoted_name.h"
 
 namespace zerval::design {
 namespace {
 
 constexpr char kDeckFile[] = "deck.cir";
 constexpr char kWavesFile[] = "waves.txt";
+// Some 3 MB in a good run.
+constexpr std::size_t kLargestWaves = std::size_t{64} << 20;
 
 // The deck is built from numbers only, never from a field's text.
 std::string N(double value) {
@@ -71,8 +75,8 @@ struct Waves {
     std::vector<std::array<double, 9>> rows;
 };
 
-bool ReadWaves(const std::filesystem::path& path, Waves& waves) {
-    std::ifstream file(path);
+bool ReadWaves(const std::string& text, Waves& waves) {
+    std::istringstream file(text);
     std::string line;
     if (!std::getline(file, line)) {
         return false;  // not even the header
@@ -148,24 +152,6 @@ Corner Measure(const Waves& waves, std::size_t first_column, double mains_volts,
     return corner;
 }
 
-std::string LastLines(const std::string& text, int count) {
-    std::size_t at = text.size();
-    while (at > 0 && (text[at - 1] == '\n' || text[at - 1] == ' ')) {
-        --at;
-    }
-    const std::size_t end = at;
-    for (int i = 0; i < count && at > 0; ++i) {
-        at = text.rfind('\n', at - 1);
-        if (at == std::string::npos) {
-            at = 0;
-            break;
-        }
-    }
-    std::string lines = text.substr(at, end - at);
-    lines.erase(0, lines.find_first_not_of('\n'));
-    return lines;
-}
-
 bool Contains(std::string text, std::string_view what) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -204,10 +190,15 @@ std::string Netlist(const Circuit& circuit) {
 Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     Simulation simulation;
     PrivateFolder folder("zerval-sim-");
-    std::ofstream(folder.Path() / kDeckFile) << Netlist(circuit);
-    const ProcessOutcome run =
-        RunProcess({options.ngspice, "-b", kDeckFile}, folder.Path(), options.time_limit,
-                   options.cancel);
+    const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+    simulation.message = WriteNewFile(folder.Path() / kDeckFile, Netlist(circuit));
+    if (!simulation.message.empty()) {
+        simulation.status = Simulation::Status::Failed;
+        return simulation;
+    }
+    // -n: no .spiceinit, neither the user's nor one in the folder.
+    const ProcessOutcome run = RunProcess({options.ngspice, "-b", "-n", kDeckFile}, folder.Path(),
+                                          options.time_limit, options.cancel);
     using Kind = ProcessOutcome::Kind;
     switch (run.kind) {
         case Kind::NotFound:
@@ -227,7 +218,7 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
             return simulation;
         case Kind::Failed:
             simulation.status = Simulation::Status::Failed;
-            simulation.message = "ngspice could not be started";
+            simulation.message = "ngspice could not be started: " + SystemReason(run.error);
             return simulation;
         case Kind::Cancelled:
             simulation.status = Simulation::Status::Cancelled;
@@ -238,14 +229,21 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     }
     if (Contains(run.output, "timestep too small")) {
         simulation.status = Simulation::Status::NotConverged;
-        simulation.message = "ngspice did not converge: " + LastLines(run.output, 3);
+        simulation.message = "ngspice did not converge: " + OutputExcerpt(run.output);
         return simulation;
     }
+    const ChildFile results = ReadChildFile(folder.Path() / kWavesFile, kLargestWaves, deadline);
     Waves waves;
-    if (run.exit_code != 0 || !ReadWaves(folder.Path() / kWavesFile, waves)) {
+    if (run.exit_code != 0 || !results.read || !ReadWaves(results.text, waves)) {
+        // ngspice may not notice that its results did not fit on the disk.
+        std::string reason = FullDisk(folder.Path());
+        if (reason.empty()) {
+            reason =
+                run.exit_code == 0 && !results.read ? results.error : OutputExcerpt(run.output);
+        }
         simulation.status = Simulation::Status::Failed;
         simulation.message = "ngspice failed (exit status " + std::to_string(run.exit_code) +
-                             "): " + LastLines(run.output, 3);
+                             "): " + (reason.empty() ? "no waveforms in its results" : reason);
         return simulation;
     }
     if (waves.rows.back()[0] < kSimulatedSeconds * (1 - 1e-6)) {

@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, SimulationFailure, ::testing::ValuesIn(kFailures)
 TEST_F(FakeNgspice, RunsInAPrivateFolderOnTheDeckItWasGiven) {
     const std::string out = scripts_.Path().string();
     SimulationOptions options;
-    options.ngspice = Script("ngspice", "stat -c %a . > '" + out + "/mode'; cp \"$2\" '" + out +
+    options.ngspice = Script("ngspice", "stat -c %a . > '" + out + "/mode'; cp \"$3\" '" + out +
                                             "/deck'; pwd > '" + out + "/pwd'; exit 1");
     (void)Simulate(circuit_, options);
     EXPECT_EQ(FoldersLeft(), 0);
