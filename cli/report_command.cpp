@@ -15,9 +15,9 @@
 #include "exit_status.h"
 #include "options.h"
 #include "output.h"
-#include "report_file.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/design/quoted_name.h"
+#include "zerval/design/replaced_file.h"
 #include "zerval/design/report.h"
 #include "zerval/design/termination_cleanup.h"
 #include "zerval/errors.h"
@@ -133,9 +133,9 @@ int RunReport(int argc, char** argv) {
     design::CleanUpOnTerminationSignals();
     // A folder the report cannot be written to is told before the
     // simulation, not after it.
-    std::unique_ptr<ReportFile> file;
+    std::unique_ptr<design::ReplacedFile> file;
     if (options.output) {
-        file = std::make_unique<ReportFile>(*options.output);
+        file = std::make_unique<design::ReplacedFile>(*options.output);
         if (file->Error() != 0) {
             return ReportInputOutputFailure(WriteTo(*options.output), file->Error());
         }

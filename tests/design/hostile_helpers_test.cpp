@@ -130,7 +130,9 @@ TEST_P(MisbehavingHelper, EndsWithItsMessageAndLeavesNothing) {
     // held in memory either.
     EXPECT_LT(ending.err.size(), 1000u);
     EXPECT_LT(ending.out.size(), std::size_t{1} << 20);
+#if !defined(__SANITIZE_ADDRESS__)  // whose shadow memory would count
     EXPECT_LT(ending.max_resident_kib, 64 * 1024);
+#endif
     ExpectNothingLeft(tmp);
 }
 

@@ -207,21 +207,30 @@ TEST_F(ReportFixture, AnOutputThatCannotBeWrittenIsToldFirst) {
     EXPECT_FALSE(fs::exists(started)) << "the simulation ran first";
 }
 
-// Through a symbolic link, the file it leads to is replaced, with its mode.
+// Through a symbolic link, the file it leads to is replaced, with its mode;
+// a new file gets the mode the umask gives, as one the shell makes would.
 TEST_F(ReportFixture, ReplacesTheFileALinkLeadsToWithItsMode) {
     const fs::path out = scratch_.Path() / "out";
     fs::create_directories(out);
     std::ofstream(out / "real.txt") << "earlier\n";
-    fs::permissions(out / "real.txt",
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms owner_and_group =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(out / "real.txt", owner_and_group);
     fs::create_symlink("real.txt", out / "link.txt");
-    const Ending ending =
-        RunCompanion(Report({"--no-simulation", "--output", (out / "link.txt").string()}), files_);
-    ASSERT_EQ(ending.status, 0) << ending.err;
+    for (const char* name : {"link.txt", "new.txt"}) {
+        const Ending ending =
+            RunCompanion(Report({"--no-simulation", "--output", (out / name).string()}), files_);
+        ASSERT_EQ(ending.status, 0) << ending.err;
+    }
+    const std::string report = RunCompanion(Report({"--no-simulation"}), files_).out;
     EXPECT_TRUE(fs::is_symlink(out / "link.txt"));
-    EXPECT_EQ(Slurp(out / "real.txt"), RunCompanion(Report({"--no-simulation"}), files_).out);
-    EXPECT_EQ(fs::status(out / "real.txt").permissions() & fs::perms::mask,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Slurp(out / "real.txt"), report);
+    EXPECT_EQ(fs::status(out / "real.txt").permissions() & fs::perms::mask, owner_and_group);
+    EXPECT_EQ(Slurp(out / "new.txt"), report);
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    EXPECT_EQ(fs::status(out / "new.txt").permissions() & fs::perms::mask,
+              static_cast<fs::perms>(0666 & ~umask));
     EXPECT_EQ(Leftovers(out), std::vector<std::string>{});
 }
 

@@ -1,4 +1,4 @@
-#include "report_file.h"
+#include "zerval/design/replaced_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <vector>
+#include <random>
 
-namespace zerval::cli {
+namespace zerval::design {
 namespace {
 
 int WriteAll(int fd, std::string_view text) {
@@ -27,22 +27,29 @@ int WriteAll(int fd, std::string_view text) {
     return 0;
 }
 
-unsigned NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
+// ".zerval-report-" and six random letters or digits.
+std::string TemporaryName() {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = ".zerval-report-";
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[pick(random)];
+    }
+    return name;
 }
 
 }  // namespace
 
-ReportFile::ReportFile(const std::string& name) {
+ReplacedFile::ReplacedFile(const std::string& name) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0) {
         if (errno != ENOENT) {
             error_ = errno;
             return;
         }
-        OpenNew(name, NewFileMode());
+        OpenNew(name);
         return;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -62,35 +69,43 @@ ReportFile::ReportFile(const std::string& name) {
     }
     // Through a symbolic link, the file it leads to is replaced, not the link.
     char resolved[PATH_MAX];
-    OpenNew(::realpath(name.c_str(), resolved) != nullptr ? resolved : name,
-            static_cast<unsigned>(info.st_mode) & 07777u);
+    OpenNew(::realpath(name.c_str(), resolved) != nullptr ? resolved : name);
     if (fd_ >= 0) {
-        // Kept where allowed, as an editor saving the file would.
+        // The file keeps its mode, and its owner where allowed, as an editor
+        // saving it would keep them.
         [[maybe_unused]] const int kept = ::fchown(fd_, info.st_uid, info.st_gid);
+        if (::fchmod(fd_, info.st_mode & 07777) != 0) {
+            error_ = errno;
+        }
     }
 }
 
-void ReportFile::OpenNew(const std::string& target, unsigned mode) {
+void ReplacedFile::OpenNew(const std::string& target) {
     target_ = target;
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    const std::string pattern =
-        (folder.empty() ? std::filesystem::path(".") : folder) / ".zerval-report-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = errno;
-        return;
+    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (folder.empty()) {
+        folder = ".";
     }
-    temporary_ = name.data();
-    std::error_code ignored;
-    removed_on_signal_ = design::RemovedOnSignal(std::filesystem::absolute(temporary_, ignored));
-    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
-        error_ = errno;
+    // Made with open rather than mkstemp: a new report gets the mode the
+    // umask gives, as one written by the shell would, and no thread has to
+    // change the umask to learn it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = (folder / TemporaryName()).string();
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temporary_ = name;
+            std::error_code ignored;
+            removed_on_signal_ = RemovedOnSignal(std::filesystem::absolute(name, ignored));
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
     }
+    error_ = errno;
 }
 
-ReportFile::~ReportFile() {
+ReplacedFile::~ReplacedFile() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
@@ -99,7 +114,7 @@ ReportFile::~ReportFile() {
     }
 }
 
-int ReportFile::Commit(std::string_view text) {
+int ReplacedFile::Commit(std::string_view text) {
     if (error_ != 0) {
         return error_;
     }
@@ -134,4 +149,4 @@ int ReportFile::Commit(std::string_view text) {
     return 0;
 }
 
-}  // namespace zerval::cli
+}  // namespace zerval::design
