@@ -39,8 +39,11 @@ std::filesystem::path TemporaryFolder() {
     return Absolute(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp");
 }
 
-PrivateFolder::PrivateFolder(const std::string& prefix, const std::filesystem::path& parent)
-    : path_(MakeFolder(prefix, parent)), removed_on_signal_(path_) {}
+PrivateFolder::PrivateFolder(const std::string& prefix, const std::filesystem::path& parent) {
+    const TerminationSignalsHeld held;
+    path_ = MakeFolder(prefix, parent);
+    removed_on_signal_ = RemovedOnSignal(path_);
+}
 
 PrivateFolder::~PrivateFolder() {
     if (!keep_) {

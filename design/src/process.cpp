@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "zerval/design/quoted_name.h"
@@ -326,6 +327,7 @@ ProcessOutcome RunProcess(const std::vector<std::string>& argv, const std::files
     std::vector<std::string> arguments = argv;
     std::vector<std::string> environment = ChildEnvironment(where);
     pid_t pid = 0;
+    std::optional<TerminationSignalsHeld> held(std::in_place);
     const int started = ::posix_spawn(&pid, program.path.c_str(), &setup.actions, &setup.attributes,
                                       Pointers(arguments).data(), Pointers(environment).data());
     input_of_pipe.Close();
@@ -334,6 +336,7 @@ ProcessOutcome RunProcess(const std::vector<std::string>& argv, const std::files
         return outcome;
     }
     KilledOnSignal killed_on_signal(pid);
+    held.reset();
 
     Tail tail(output_kept);
     bool output_open = true;

@@ -89,6 +89,7 @@ void ReplacedFile::OpenNew(const std::string& target) {
     // Made with open rather than mkstemp: a new report gets the mode the
     // umask gives, as one written by the shell would, and no thread has to
     // change the umask to learn it.
+    const TerminationSignalsHeld held;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = (folder / TemporaryName()).string();
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -4,6 +4,7 @@
 // so that an interrupted report leaves nothing behind.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -17,6 +18,20 @@ namespace zerval::design {
 // For a single-threaded program's main (zerval-calc); the window does not
 // install it.
 void CleanUpOnTerminationSignals();
+
+// Holds SIGINT, SIGTERM and SIGHUP back in the calling thread while it
+// lives: between making a folder or starting a program and registering it, a
+// signal would otherwise leave it behind.
+class TerminationSignalsHeld {
+  public:
+    TerminationSignalsHeld();
+    ~TerminationSignalsHeld();
+    TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+    TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 // While registered, the file or folder at path (absolute) is removed by the
 // handler. At most a few dozen are registered at once; a path beyond that,
