@@ -181,13 +181,17 @@ class Tail {
     std::string text_;
 };
 
-// Reads what the pipe holds now. False at its end or on an error.
+// Reads what the pipe holds now, but no more than a round's worth, so that
+// a program that never stops printing cannot keep the caller from looking
+// at the clock. False at its end or on an error.
 bool ReadAvailable(int fd, Tail& tail) {
+    constexpr int kReadsPerRound = 64;
     std::array<char, 16384> buffer;
-    for (;;) {
+    for (int reads = 0; reads < kReadsPerRound;) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got > 0) {
             tail.Append(buffer.data(), static_cast<std::size_t>(got));
+            ++reads;
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -195,6 +199,7 @@ bool ReadAvailable(int fd, Tail& tail) {
         }
         return got < 0 && errno == EAGAIN;
     }
+    return true;
 }
 
 int MillisecondsUntil(Clock::time_point when) {
@@ -251,7 +256,7 @@ bool WaitForEnd(pid_t pid, int output, Clock::time_point deadline, const std::at
 // After the group is killed, what is left in the pipe; grandchildren that
 // left the group may hold it open, so no longer than until the deadline.
 void Drain(int output, Clock::time_point deadline, Tail& tail, bool output_open) {
-    while (output_open) {
+    while (output_open && Clock::now() < deadline) {
         pollfd watched{output, POLLIN, 0};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         const int timeout = static_cast<int>(std::max<long long>(left.count(), 0));

@@ -36,8 +36,9 @@ struct Case {
     std::string tmpdir = "tmp";
     bool ignore_sigchld = false;
     bool stand_in_can_run = true;
-    // Seconds; the real ngspice, under the stand-in gnuplot, takes a few on
-    // a busy machine.
+    // --time-limit, when not 1 s for ngspice's stand-ins and 10 s for
+    // gnuplot's (the real ngspice runs first, a few seconds on a busy
+    // machine); a flood takes a moment to read through.
     const char* time_limit = nullptr;
 };
 
@@ -64,6 +65,10 @@ const Case kCases[] = {
      "/waves.txt': it is a symbolic link, not a regular file"},
     {"floods_its_output", "ngspice", kFlood, 0, "ngspice failed (exit status 1): " + kXs + "\"",
      "tmp", false, true, "60"},
+    // Never done: reading its output must not keep the time limit from
+    // being looked at.
+    {"prints_for_ever", "ngspice", "exec yes", 0,
+     "ngspice did not finish within 1 s and was stopped"},
     {"not_installed", "ngspice", "", 0, "ngspice is not installed"},
     {"cannot_be_run", "ngspice", "exit 0", 0, "ngspice could not be started: Permission denied",
      "tmp", false, false},
@@ -101,10 +106,8 @@ TEST_P(MisbehavingHelper, EndsWithItsMessageAndLeavesNothing) {
                 c.stand_in_can_run ? fs::perms::owner_all
                                    : fs::perms::owner_read | fs::perms::owner_write);
     }
-    Launch launch = Report({"--format", html ? "html" : "json", "--time-limit",
-                            c.time_limit != nullptr ? c.time_limit
-                            : html                  ? "10"
-                                                    : "1"});
+    const char* time_limit = c.time_limit != nullptr ? c.time_limit : html ? "10" : "1";
+    Launch launch = Report({"--format", html ? "html" : "json", "--time-limit", time_limit});
     // Where the stand-in is missing or cannot run, the real one must not be
     // found instead.
     if (c.body.empty() || !c.stand_in_can_run) {
