@@ -256,6 +256,11 @@ bool WaitForEnd(pid_t pid, int output, Clock::time_point deadline, const std::at
 // After the group is killed, what is left in the pipe; grandchildren that
 // left the group may hold it open, so no longer than until the deadline.
 void Drain(int output, Clock::time_point deadline, Tail& tail, bool output_open) {
+    // What the program wrote before it ended is there at once, even when the
+    // deadline is just past.
+    if (output_open) {
+        output_open = ReadAvailable(output, tail);
+    }
     while (output_open && Clock::now() < deadline) {
         pollfd watched{output, POLLIN, 0};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
