@@ -1,12 +1,13 @@
 #include "report_command.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-
+#include <chrono>
+#include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@
 #include "options.h"
 #include "output.h"
 #include "zerval/decimal_separator.h"
+#include "zerval/design/quoted_name.h"
+#include "zerval/design/replaced_file.h"
 #include "zerval/design/report.h"
+#include "zerval/design/termination_cleanup.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
 
@@ -28,7 +32,7 @@ constexpr const char* kUsage =
     "                          [--format text|json|html] [--output FILE]\n"
     "                          [--frequency 50|60] [--c1-tolerance PERCENT]\n"
     "                          [--c1-loss PERCENT] [--installation plug-in|fixed]\n"
-    "                          [--no-simulation] T1 ... T7\n"
+    "                          [--no-simulation] [--time-limit S] T1 ... T7\n"
     "\n"
     "The design report: the three results exactly as calculated, standard parts\n"
     "with their ratings (C1, bleeder, surge resistor, fuse, diodes, zener, C2),\n"
@@ -42,7 +46,8 @@ constexpr const char* kUsage =
     "                            user's locale's)\n"
     "  --format text|json|html   text (default), JSON with stable keys, or one\n"
     "                            self-contained HTML file\n"
-    "  --output FILE             write the report to FILE instead of stdout\n"
+    "  --output FILE             write the report to FILE instead of stdout; FILE\n"
+    "                            is replaced whole, or left as it was on a failure\n"
     "  --frequency 50|60         mains frequency in Hz (default: 50); the\n"
     "                            calculated results assume 50 Hz, the parts\n"
     "                            and the simulation use this\n"
@@ -53,6 +58,8 @@ constexpr const char* kUsage =
     "                            a plug-in appliance, C1 of class X2 (default),\n"
     "                            or fixed wiring, C1 of class X1\n"
     "  --no-simulation           choose the parts only\n"
+    "  --time-limit S            stop ngspice and gnuplot after S seconds each\n"
+    "                            (default 30, at most 3600)\n"
     "  --help                    show this text\n"
     "\n"
     "Exit status: 0 when the report was written (whether or not the design\n"
@@ -66,6 +73,7 @@ struct Options : CommonOptions {
     design::WorstCase worst_case;
     std::optional<std::string> output;
     bool simulate = true;
+    std::chrono::milliseconds time_limit{30000};
 };
 
 // A whole number of percent from 0 to 40, as a fraction.
@@ -75,11 +83,26 @@ double Percent(const char* option, const std::string& value) {
     if (read.ec != std::errc() || read.ptr != value.data() + value.size() || percent < 0 ||
         percent > 40) {
         throw UsageError{std::string(option) +
-                         " must be a whole number of percent from 0 to 40, "
-                         "not '" +
-                         value + "'"};
+                         " must be a whole number of percent from 0 to 40, not " +
+                         design::QuotedName(value)};
     }
     return percent / 100.0;
+}
+
+std::chrono::milliseconds TimeLimit(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0.001) ||
+        seconds > 3600) {
+        throw UsageError{"--time-limit must be a number of seconds from 0.001 to 3600, not " +
+                         design::QuotedName(text)};
+    }
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+std::string WriteTo(const std::string& name) {
+    return "write the report to " + design::QuotedName(name);
 }
 
 Options Parse(int argc, char** argv) {
@@ -124,6 +147,8 @@ Options Parse(int argc, char** argv) {
                 throw UsageError{"--output needs a file name"};
             }
             options.output = *output;
+        } else if (auto limit = OptionValue(arg, "--time-limit", i, argc, argv)) {
+            options.time_limit = TimeLimit(*limit);
         } else {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
@@ -147,6 +172,18 @@ int RunReport(int argc, char** argv) {
     if (options.help) {
         return WriteAndClose(STDOUT_FILENO, kUsage, "write the results");
     }
+    // Before anything is started or made: an interrupted report leaves
+    // neither a helper program running nor a temporary file behind.
+    design::CleanUpOnTerminationSignals();
+    // A folder the report cannot be written to is told before the
+    // simulation, not after it.
+    std::unique_ptr<design::ReplacedFile> file;
+    if (options.output) {
+        file = std::make_unique<design::ReplacedFile>(*options.output);
+        if (file->Error() != 0) {
+            return ReportInputOutputFailure(WriteTo(*options.output), file->Error());
+        }
+    }
     EstablishFloatingPointEnvironment();
     const char separator = options.separator ? *options.separator : UserLocaleDecimalSeparator();
     FieldTexts texts;
@@ -157,6 +194,7 @@ int RunReport(int argc, char** argv) {
         design::ReportOptions report_options;
         report_options.simulate = options.simulate;
         report_options.worst_case = options.worst_case;
+        report_options.simulation.time_limit = options.time_limit;
         const design::Report report = design::BuildReport(
             texts, options.scheme.value_or(RectifierScheme::Bridge), separator, report_options);
         switch (options.format) {
@@ -167,7 +205,7 @@ int RunReport(int argc, char** argv) {
                 text = design::RenderJson(report);
                 break;
             case Format::Html:
-                text = design::RenderHtml(report, {});
+                text = design::RenderHtml(report, {.time_limit = options.time_limit});
                 break;
         }
     } catch (const Exception& error) {
@@ -177,14 +215,13 @@ int RunReport(int argc, char** argv) {
         std::cerr << "zerval-calc report: " << error.what() << '\n';
         return kCalculationFailed;
     }
-    if (!options.output) {
+    if (!file) {
         return WriteAndClose(STDOUT_FILENO, text, "write the report");
     }
-    const int fd = ::open(options.output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd == -1) {
-        return ReportInputOutputFailure("write the report to '" + *options.output + "'", errno);
+    if (const int error = file->Commit(text); error != 0) {
+        return ReportInputOutputFailure(WriteTo(*options.output), error);
     }
-    return WriteAndClose(fd, text, "write the report to '" + *options.output + "'");
+    return kSuccess;
 }
 
 }  // namespace zerval::cli

@@ -17,6 +17,7 @@ constexpr char kStyle[] =
     ".danger{background:#b00020;color:#fff;font-weight:bold;padding:12px 16px;margin:12px 0;"
     "border-radius:4px}"
     "h1{font-size:22px;margin:16px 0 4px}h2{font-size:18px;margin:24px 0 6px}"
+    "h3{font-size:15px;margin:16px 0 0}"
     "table{border-collapse:collapse;width:100%;margin:4px 0 8px}"
     "th,td{border:1px solid #bbb;padding:4px 8px;text-align:left;vertical-align:top}"
     "th{background:#f0f0f0;width:32%}td.value{white-space:nowrap;font-weight:bold}"
@@ -63,7 +64,11 @@ void WriteSection(std::ostringstream& out, const Section& section) {
     out << "</section>\n";
 }
 
-void WritePlot(std::ostringstream& out, const Plot& plot, const std::string& caption) {
+// The title is the page's own: it holds figures printed with the user's
+// decimal separator, which never reach gnuplot.
+void WritePlot(std::ostringstream& out, const Plot& plot, const std::string& title,
+               const std::string& caption) {
+    out << "<h3>" << EscapeHtml(title) << "</h3>\n";
     if (plot.made) {
         out << "<figure class='plot'>\n"
             << plot.svg << "\n<figcaption>" << EscapeHtml(caption) << "</figcaption></figure>\n";
@@ -86,21 +91,21 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
         << "</h2>\n";
     const Corner& weak = sim.weak;
     WritePlot(out,
-              PlotCorner(weak, title(Tr("Weak corner"), weak),
-                         {weak.out_max - ripple, Tr("output max − permitted ripple")},
+              PlotCorner(weak, {weak.out_max - ripple, Tr("output max − permitted ripple")},
                          {weak.out_max, Tr("output max")},
                          {d.inputs.ZenerCurrentMin, Tr("smallest zener current")}, "weak-",
-                         options.gnuplot, options.time_limit),
+                         options.gnuplot, options.time_limit, options.cancel),
+              title(Tr("Weak corner"), weak),
               Tr("Output voltage and zener current at the weak corner. Dashed: the permitted "
                  "ripple below the output's maximum, and the smallest zener current."));
     const Corner& strong = sim.strong;
     WritePlot(out,
-              PlotCorner(strong, title(Tr("Strong corner"), strong),
-                         {strong.out_max - ripple, Tr("output max − permitted ripple")},
+              PlotCorner(strong, {strong.out_max - ripple, Tr("output max − permitted ripple")},
                          {strong.out_max, Tr("output max")},
                          {d.zener.rated_watts / rules::kPowerMargin / d.zener.volts * 1000,
                           Tr("half the rated power / Uz")},
-                         "strong-", options.gnuplot, options.time_limit),
+                         "strong-", options.gnuplot, options.time_limit, options.cancel),
+              title(Tr("Strong corner"), strong),
               Tr("Output voltage and zener current at the strong corner. Dashed: the permitted "
                  "ripple below the output's maximum, and the mean zener current at which the "
                  "zener reaches half its rated power."));

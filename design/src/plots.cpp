@@ -1,26 +1,34 @@
 #include "plots.h"
 
-#include <fstream>
+#include <exception>
 #include <sstream>
 
 #include "format.h"
+#include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
+#include "zerval/design/quoted_name.h"
 
 namespace zerval::design {
 namespace {
 
-// The labels are the report's own texts; they are quoted for gnuplot all the
-// same, so that no character in them can end the string.
+constexpr char kScriptFile[] = "plot.gp";
+constexpr char kSvgFile[] = "plot.svg";
+// gnuplot's SVG of three cycles is about 100 KB.
+constexpr std::size_t kLargestSvg = std::size_t{16} << 20;
+
+// In single quotes gnuplot expands nothing: no backquoted command, no
+// backslash escape. Only the quote itself is special, and doubled.
 std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
+    std::string quoted = "'";
     for (char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
+        if (c == '\'') {
+            quoted += "''";
+        } else {
+            quoted += c == '\n' ? ' ' : c;
         }
-        quoted += c == '\n' ? ' ' : c;
     }
-    return quoted + "\"";
+    return quoted + "'";
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -30,73 +38,97 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-std::string Script(const Corner& corner, const std::string& title, const Limit& low,
-                   const Limit& high, const Limit& zener) {
+std::string Script(const Corner& corner, const Limit& low, const Limit& high, const Limit& zener) {
     std::ostringstream s;
-    s << "set terminal svg size 760,560 font \"Liberation Sans,12\" background \"white\"\n"
+    // noenhanced: no character of a legend is markup.
+    s << "set terminal svg size 760,560 font 'Liberation Sans,12' background 'white' noenhanced\n"
+         "set termoption noenhanced\n"
          "set encoding utf8\n"
-         "set output \"plot.svg\"\n"
+         "set output "
+      << Quoted(kSvgFile)
+      << "\n"
          "$waves << EOD\n";
     for (const Sample& sample : corner.trace) {
         s << PlainNumber(sample.ms) << ' ' << PlainNumber(sample.volts) << ' '
           << PlainNumber(sample.zener_ma) << '\n';
     }
     s << "EOD\n"
-         "set multiplot layout 2,1 title "
-      << Quoted(title)
-      << "\n"
+         "set multiplot layout 2,1\n"
          "set grid\n"
          "set key outside right top vertical\n"
          "set lmargin 12\n"
          "set rmargin 30\n"
-         "set xlabel \"time, ms\"\n"
-         "set ylabel \"output voltage, V\"\n"
-         "plot $waves using 1:2 with lines lw 2 lc rgb \"#1f5fbf\" title \"output\", "
-      << PlainNumber(high.value) << " with lines dt 2 lc rgb \"#c03030\" title "
-      << Quoted(high.label) << ", " << PlainNumber(low.value)
-      << " with lines dt 2 lc rgb \"#c03030\" title " << Quoted(low.label)
+         "set xlabel 'time, ms'\n"
+         "set ylabel 'output voltage, V'\n"
+         "plot $waves using 1:2 with lines lw 2 lc rgb '#1f5fbf' title 'output', "
+      << PlainNumber(high.value) << " with lines dt 2 lc rgb '#c03030' title " << Quoted(high.label)
+      << ", " << PlainNumber(low.value) << " with lines dt 2 lc rgb '#c03030' title "
+      << Quoted(low.label)
       << "\n"
-         "set ylabel \"zener current, mA\"\n"
-         "plot $waves using 1:3 with lines lw 2 lc rgb \"#2f8f2f\" title \"zener current\", "
-      << PlainNumber(zener.value) << " with lines dt 2 lc rgb \"#c03030\" title "
+         "set ylabel 'zener current, mA'\n"
+         "plot $waves using 1:3 with lines lw 2 lc rgb '#2f8f2f' title 'zener current', "
+      << PlainNumber(zener.value) << " with lines dt 2 lc rgb '#c03030' title "
       << Quoted(zener.label)
       << "\n"
          "unset multiplot\n";
     return s.str();
 }
 
-}  // namespace
+std::string Seconds(std::chrono::milliseconds limit) {
+    return PlainNumber(static_cast<double>(limit.count()) / 1000);
+}
 
-Plot PlotCorner(const Corner& corner, const std::string& title, const Limit& ripple_band_low,
-                const Limit& ripple_band_high, const Limit& zener_limit,
-                const std::string& id_prefix, const std::string& gnuplot,
-                std::chrono::milliseconds time_limit) {
+// The outcome of a run that gave no plot, in words; empty when it may have.
+std::string Failure(const ProcessOutcome& run, const std::string& gnuplot,
+                    std::chrono::milliseconds time_limit) {
+    using Kind = ProcessOutcome::Kind;
+    switch (run.kind) {
+        case Kind::NotFound:
+            return "gnuplot is not installed (" + gnuplot + " was not found); install gnuplot-nox";
+        case Kind::TimedOut:
+            return "gnuplot did not finish within " + Seconds(time_limit) + " s and was stopped";
+        case Kind::Cancelled:
+            return "the report was cancelled";
+        case Kind::Killed:
+            return "gnuplot was ended by a signal";
+        case Kind::Failed:
+            return "gnuplot could not be started: " + SystemReason(run.error);
+        case Kind::Exited:
+            if (run.exit_code != 0) {
+                return "gnuplot failed (exit status " + std::to_string(run.exit_code) +
+                       "): " + OutputExcerpt(run.output);
+            }
+            return {};
+    }
+    return "gnuplot failed";
+}
+
+Plot Make(const Corner& corner, const Limit& low, const Limit& high, const Limit& zener,
+          const std::string& id_prefix, const std::string& gnuplot,
+          std::chrono::milliseconds time_limit, const std::atomic<bool>* cancel) {
     Plot plot;
-    if (corner.trace.size() < 2) {
-        plot.message = "no simulated waveform to plot";
-        return plot;
-    }
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
     PrivateFolder folder("zerval-plot-");
-    std::ofstream(folder.Path() / "plot.gp")
-        << Script(corner, title, ripple_band_low, ripple_band_high, zener_limit);
-    const ProcessOutcome run = RunProcess({gnuplot, "plot.gp"}, folder.Path(), time_limit);
-    if (run.kind == ProcessOutcome::Kind::NotFound) {
-        plot.message =
-            "gnuplot is not installed (" + gnuplot + " was not found); install gnuplot-nox";
+    plot.message = WriteNewFile(folder.Path() / kScriptFile, Script(corner, low, high, zener));
+    if (!plot.message.empty()) {
         return plot;
     }
-    if (run.kind == ProcessOutcome::Kind::TimedOut) {
-        plot.message = "gnuplot did not finish in time and was stopped";
+    // -d: neither the site's gnuplotrc nor the user's ~/.gnuplot.
+    const ProcessOutcome run =
+        RunProcess({gnuplot, "-d", kScriptFile}, folder.Path(), time_limit, cancel);
+    plot.message = Failure(run, gnuplot, time_limit);
+    if (!plot.message.empty()) {
         return plot;
     }
-    std::ifstream file(folder.Path() / "plot.svg", std::ios::binary);
-    std::ostringstream svg;
-    svg << file.rdbuf();
-    std::string text = svg.str();
+    const ChildFile file = ReadChildFile(folder.Path() / kSvgFile, kLargestSvg, deadline);
+    if (!file.read) {
+        plot.message = "gnuplot gave no plot: " + file.error;
+        return plot;
+    }
+    std::string text = file.text;
     const std::size_t start = text.find("<svg");
-    if (run.kind != ProcessOutcome::Kind::Exited || run.exit_code != 0 ||
-        start == std::string::npos || text.find("</svg>") == std::string::npos) {
-        plot.message = "gnuplot failed: " + run.output.substr(0, 300);
+    if (start == std::string::npos || text.find("</svg>") == std::string::npos) {
+        plot.message = "gnuplot gave no complete plot: " + OutputExcerpt(run.output);
         return plot;
     }
     text.erase(0, start);
@@ -107,8 +139,26 @@ Plot PlotCorner(const Corner& corner, const std::string& title, const Limit& rip
     ReplaceAll(text, "href=\"#", "href=\"#" + id_prefix);
     ReplaceAll(text, "url(#", "url(#" + id_prefix);
     plot.made = true;
-    plot.svg = text;
+    plot.message.clear();
+    plot.svg = std::move(text);
     return plot;
+}
+
+}  // namespace
+
+Plot PlotCorner(const Corner& corner, const Limit& ripple_band_low, const Limit& ripple_band_high,
+                const Limit& zener_limit, const std::string& id_prefix, const std::string& gnuplot,
+                std::chrono::milliseconds time_limit, const std::atomic<bool>* cancel) {
+    if (corner.trace.size() < 2) {
+        return {false, {}, "no simulated waveform to plot"};
+    }
+    try {
+        return Make(corner, ripple_band_low, ripple_band_high, zener_limit, id_prefix, gnuplot,
+                    time_limit, cancel);
+    } catch (const std::exception& error) {
+        // No temporary folder: the page says so instead of the plot.
+        return {false, {}, error.what()};
+    }
 }
 
 }  // namespace zerval::design

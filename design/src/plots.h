@@ -1,6 +1,7 @@
 // Plots of the simulated waveforms through gnuplot's SVG terminal.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -8,6 +9,8 @@
 
 namespace zerval::design {
 
+// A dashed line across a panel, with its legend. The legend is the report's
+// own fixed text: nothing a user typed reaches gnuplot.
 struct Limit {
     double value;
     std::string label;
@@ -20,10 +23,12 @@ struct Plot {
 };
 
 // Two panels over the plotted cycles: the output voltage with the ripple
-// band, and the zener current with its limit.
-Plot PlotCorner(const Corner& corner, const std::string& title, const Limit& ripple_band_low,
-                const Limit& ripple_band_high, const Limit& zener_limit,
-                const std::string& id_prefix, const std::string& gnuplot,
-                std::chrono::milliseconds time_limit);
+// band, and the zener current with its limit. The plot has no title: the
+// page gives it, since a title holds figures printed with the user's
+// decimal separator. gnuplot runs without its startup files, within
+// time_limit, and is ended as soon as *cancel turns true.
+Plot PlotCorner(const Corner& corner, const Limit& ripple_band_low, const Limit& ripple_band_high,
+                const Limit& zener_limit, const std::string& id_prefix, const std::string& gnuplot,
+                std::chrono::milliseconds time_limit, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace zerval::design

@@ -12,8 +12,10 @@
 #include <string_view>
 
 #include "format.h"
+#include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
+#include "zerval/design/quoted_name.h"
 #include "zerval/design/rules.h"
 
 namespace zerval::design {
@@ -21,6 +23,8 @@ namespace {
 
 constexpr char kDeckFile[] = "deck.cir";
 constexpr char kWavesFile[] = "waves.txt";
+// Some 3 MB in a good run.
+constexpr std::size_t kLargestWaves = std::size_t{64} << 20;
 
 // The deck is built from numbers only, never from a field's text.
 std::string Number(double value) {
@@ -119,7 +123,8 @@ struct Waves {
     double End() const { return rows.back()[0]; }
 };
 
-bool ParseWaves(std::istream& file, Waves& waves) {
+bool ParseWaves(const std::string& text, Waves& waves) {
+    std::istringstream file(text);
     std::string line;
     if (!std::getline(file, line)) {
         return false;  // not even the header
@@ -217,24 +222,6 @@ Corner Measure(const Waves& waves, const Columns& col, const Circuit& circuit, c
     return corner;
 }
 
-std::string LastLines(const std::string& text, int count) {
-    std::size_t at = text.size();
-    while (at > 0 && (text[at - 1] == '\n' || text[at - 1] == ' ')) {
-        --at;
-    }
-    const std::size_t end = at;
-    for (int i = 0; i < count && at > 0; ++i) {
-        at = text.rfind('\n', at - 1);
-        if (at == std::string::npos) {
-            at = 0;
-            break;
-        }
-    }
-    std::string lines = text.substr(at, end - at);
-    lines.erase(0, lines.find_first_not_of('\n'));
-    return lines;
-}
-
 bool Contains(std::string text, std::string_view what) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -258,8 +245,11 @@ Outcome Fail(Simulation::Status status, std::string message) {
 
 Outcome Execute(const std::string& deck, double seconds, const SimulationOptions& options) {
     PrivateFolder folder("zerval-sim-");
-    std::ofstream(folder.Path() / kDeckFile) << deck;
-    // -n: no startup file of the user's or the site's may change the run.
+    const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+    if (std::string failed = WriteNewFile(folder.Path() / kDeckFile, deck); !failed.empty()) {
+        return Fail(Simulation::Status::Failed, std::move(failed));
+    }
+    // -n: no .spiceinit, neither the user's nor one in the folder.
     const ProcessOutcome run = RunProcess({options.ngspice, "-b", "-n", kDeckFile}, folder.Path(),
                                           options.time_limit, options.cancel);
     using Kind = ProcessOutcome::Kind;
@@ -276,20 +266,27 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
         case Kind::Killed:
             return Fail(Status::Failed, "ngspice was ended by a signal");
         case Kind::Failed:
-            return Fail(Status::Failed, "ngspice could not be started");
+            return Fail(Status::Failed, "ngspice could not be started: " + SystemReason(run.error));
         case Kind::Cancelled:
             return Fail(Status::Cancelled, "the simulation was cancelled");
         case Kind::Exited:
             break;
     }
     if (Contains(run.output, "timestep too small")) {
-        return Fail(Status::NotConverged, "ngspice did not converge: " + LastLines(run.output, 3));
+        return Fail(Status::NotConverged, "ngspice did not converge: " + OutputExcerpt(run.output));
     }
     Outcome outcome;
-    std::ifstream file(folder.Path() / kWavesFile);
-    if (run.exit_code != 0 || !ParseWaves(file, outcome.waves)) {
-        return Fail(Status::Failed, "ngspice failed (exit status " + std::to_string(run.exit_code) +
-                                        "): " + LastLines(run.output, 3));
+    const ChildFile results = ReadChildFile(folder.Path() / kWavesFile, kLargestWaves, deadline);
+    if (run.exit_code != 0 || !results.read || !ParseWaves(results.text, outcome.waves)) {
+        // ngspice may not notice that its results did not fit on the disk.
+        std::string reason = FullDisk(folder.Path());
+        if (reason.empty()) {
+            reason =
+                run.exit_code == 0 && !results.read ? results.error : OutputExcerpt(run.output);
+        }
+        return Fail(Status::Failed,
+                    "ngspice failed (exit status " + std::to_string(run.exit_code) +
+                        "): " + (reason.empty() ? "no waveforms in its results" : reason));
     }
     if (outcome.waves.End() < seconds * (1 - 1e-6)) {
         return Fail(Status::Failed, "ngspice stopped before the end of the simulated time");

@@ -50,6 +50,8 @@ class InChromium : public testing::Test {
         std::string dom;
         std::string log;
     };
+    // The DOM is dumped on stdout: all of it is kept.
+    static constexpr std::size_t kWholeDom = std::size_t{64} << 20;
     Page Open(const fs::path& html) {
         const fs::path profile = folder_.Path() / "profile";
         const ProcessOutcome run = RunProcess(
@@ -57,7 +59,7 @@ class InChromium : public testing::Test {
              "--no-first-run", "--disable-background-networking", "--disable-component-update",
              "--disable-sync", "--user-data-dir=" + profile.string(), "--enable-logging=stderr",
              "--v=0", "--dump-dom", "file://" + html.string()},
-            folder_.Path(), std::chrono::seconds(120));
+            folder_.Path(), std::chrono::seconds(120), nullptr, kWholeDom);
         EXPECT_EQ(run.kind, ProcessOutcome::Kind::Exited) << run.output;
         // The DOM goes to stdout and the log to stderr, both caught in one
         // output; the log lines start with "[".
