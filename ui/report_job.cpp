@@ -1,11 +1,10 @@
 #include "report_job.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QtGlobal>
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -112,17 +111,6 @@ void WriteAtomically(const QString& path, const QByteArray& bytes) {
     }
 }
 
-void RemoveOldReports(const QString& folder, const QDateTime& before) {
-    const QFileInfoList found =
-        QDir(folder).entryInfoList({QString::fromLatin1(kReportFolderPrefix) + u'*'},
-                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo& report : found) {
-        if (report.lastModified() < before) {
-            QDir(report.filePath()).removeRecursively();
-        }
-    }
-}
-
 std::string BuildHtmlReport(const zerval::design::Design& design, const std::atomic<bool>& cancel) {
     zerval::design::ReportOptions options;
     options.simulation.cancel = &cancel;
@@ -140,7 +128,8 @@ ReportOutcome RunReportJob(const ReportJob& job) noexcept {
     try {
         try {
             if (job.destination.isEmpty()) {
-                RemoveOldReports(job.cache_folder, QDateTime::currentDateTime().addDays(-1));
+                zerval::design::RemoveFoldersOlderThan(ToPath(job.cache_folder), kReportFolderPrefix,
+                                                       std::chrono::hours(24));
             }
             const std::string html = job.build(job.design, *job.cancel);
             if (job.cancel->load()) {
