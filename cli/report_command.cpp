@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "                          [--format text|json|html] [--output FILE]\n"
     "                          [--frequency 50|60] [--c1-tolerance PERCENT]\n"
     "                          [--c1-loss PERCENT] [--installation plug-in|fixed]\n"
-    "                          [--no-simulation] T1 ... T7\n"
+    "                          [--language ru|en] [--no-simulation] T1 ... T7\n"
     "\n"
     "The design report: the three results exactly as calculated, standard parts\n"
     "with their ratings (C1, bleeder, surge resistor, fuse, diodes, zener, C2),\n"
@@ -52,6 +52,9 @@ constexpr const char* kUsage =
     "  --installation plug-in|fixed\n"
     "                            a plug-in appliance, C1 of class X2 (default),\n"
     "                            or fixed wiring, C1 of class X1\n"
+    "  --language ru|en          the report's language (default: the one LANGUAGE,\n"
+    "                            LC_ALL, LC_MESSAGES or LANG asks for; English\n"
+    "                            when none of them names a catalogue)\n"
     "  --no-simulation           choose the parts only\n"
     "  --help                    show this text\n"
     "\n"
@@ -66,6 +69,7 @@ struct Options : CommonOptions {
     design::WorstCase worst_case;
     std::optional<std::string> output;
     bool simulate = true;
+    std::string language;  // empty: the environment's
 };
 
 // A whole number of percent from 0 to 40, as a fraction.
@@ -119,6 +123,11 @@ Options Parse(int argc, char** argv) {
                 throw UsageError{"--installation must be plug-in or fixed, not '" + *installation +
                                  "'"};
             }
+        } else if (auto language = OptionValue(arg, "--language", i, argc, argv)) {
+            if (*language != "ru" && *language != "en") {
+                throw UsageError{"--language must be ru or en, not '" + *language + "'"};
+            }
+            options.language = *language;
         } else if (auto output = OptionValue(arg, "--output", i, argc, argv)) {
             if (output->empty()) {
                 throw UsageError{"--output needs a file name"};
@@ -157,6 +166,7 @@ int RunReport(int argc, char** argv) {
         design::ReportOptions report_options;
         report_options.simulate = options.simulate;
         report_options.worst_case = options.worst_case;
+        report_options.language = options.language;
         const design::Report report = design::BuildReport(
             texts, options.scheme.value_or(RectifierScheme::Bridge), separator, report_options);
         switch (options.format) {

@@ -110,10 +110,14 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
 }  // namespace
 
 std::string RenderHtml(const Report& report, const HtmlOptions& options) {
+    const LanguageScope language(report.language);
     const Design& d = report.design;
     std::ostringstream out;
     const std::string title = ReportTitle(d);
-    out << "<!DOCTYPE html>\n<html lang='en'>\n<head>\n<meta charset='utf-8'>\n"
+    // TRANSLATORS: the language code of this catalogue (BCP 47), for the
+    // report's HTML: "ru", "de", …
+    out << "<!DOCTYPE html>\n<html lang='" << EscapeHtml(Tr("en"))
+        << "'>\n<head>\n<meta charset='utf-8'>\n"
            // Everything is in this file: nothing may be fetched, nothing run.
            "<meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
            "style-src 'unsafe-inline'; img-src data:\">\n"
