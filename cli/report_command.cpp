@@ -16,6 +16,7 @@
 #include "options.h"
 #include "output.h"
 #include "zerval/decimal_separator.h"
+#include "zerval/design/exports.h"
 #include "zerval/design/report.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
@@ -25,7 +26,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: zerval-calc report [--scheme bridge|halfwave] [--separator C]\n"
-    "                          [--format text|json|html] [--output FILE]\n"
+    "                          [--format text|json|html|bom|netlist|waveforms]\n"
+    "                          [--output FILE]\n"
     "                          [--frequency 50|60] [--c1-tolerance PERCENT]\n"
     "                          [--c1-loss PERCENT] [--installation plug-in|fixed]\n"
     "                          [--language ru|en] [--no-simulation] T1 ... T7\n"
@@ -42,6 +44,12 @@ constexpr const char* kUsage =
     "                            user's locale's)\n"
     "  --format text|json|html   text (default), JSON with stable keys, or one\n"
     "                            self-contained HTML file\n"
+    "  --format bom|waveforms    the bill of materials, or both corners' simulated\n"
+    "                            waveforms, as CSV for a spreadsheet (fields\n"
+    "                            separated by ';' when the decimal separator is\n"
+    "                            the comma, by ',' otherwise)\n"
+    "  --format netlist          both corners as one SPICE deck that ngspice runs\n"
+    "                            as it is\n"
     "  --output FILE             write the report to FILE instead of stdout\n"
     "  --frequency 50|60         mains frequency in Hz (default: 50); the\n"
     "                            calculated results assume 50 Hz, the parts\n"
@@ -62,7 +70,7 @@ constexpr const char* kUsage =
     "holds), 1 when the calculation fails or the report cannot be made, 2 on a\n"
     "usage error, 3 when the report cannot be written (message on stderr).\n";
 
-enum class Format { Text, Json, Html };
+enum class Format { Text, Json, Html, Bom, Netlist, Waveforms };
 
 struct Options : CommonOptions {
     Format format = Format::Text;
@@ -102,8 +110,16 @@ Options Parse(int argc, char** argv) {
                 options.format = Format::Json;
             } else if (*format == "html") {
                 options.format = Format::Html;
+            } else if (*format == "bom") {
+                options.format = Format::Bom;
+            } else if (*format == "netlist") {
+                options.format = Format::Netlist;
+            } else if (*format == "waveforms") {
+                options.format = Format::Waveforms;
             } else {
-                throw UsageError{"--format must be text, json or html, not '" + *format + "'"};
+                throw UsageError{
+                    "--format must be text, json, html, bom, netlist or waveforms, not '" +
+                    *format + "'"};
             }
         } else if (auto hertz = OptionValue(arg, "--frequency", i, argc, argv)) {
             if (*hertz != "50" && *hertz != "60") {
@@ -178,6 +194,15 @@ int RunReport(int argc, char** argv) {
                 break;
             case Format::Html:
                 text = design::RenderHtml(report, {});
+                break;
+            case Format::Bom:
+                text = design::BillOfMaterials(report);
+                break;
+            case Format::Netlist:
+                text = design::CornersNetlist(report);
+                break;
+            case Format::Waveforms:
+                text = design::WaveformsCsv(report);
                 break;
         }
     } catch (const Exception& error) {

@@ -250,6 +250,8 @@ std::string CornersNetlist(const Report& report) {
          << PlainNumber(step) << " " << PlainNumber(seconds) << " 0 " << PlainNumber(step)
          << " uic\n"
             "wrdata waves.txt v(p_W) i(VZENER_W) i(VFUSE_W) v(p_S) i(VZENER_S) i(VFUSE_S)\n"
+            "* without this quit ngspice stays at its prompt, to plot v(p_W) v(p_S)\n"
+            "quit\n"
             ".endc\n"
             ".end\n";
     return deck.str();

@@ -117,7 +117,7 @@ const Failure kFailures[] = {
     {"bad_format",
      {"--format", "pdf", "1", "2", "3", "4", "5", "6", "7"},
      2,
-     "--format must be text, json or html"},
+     "--format must be text, json, html, bom, netlist or waveforms"},
     {"output_without_file",
      {"1", "2", "3", "4", "5", "6", "7", "--output"},
      2,
