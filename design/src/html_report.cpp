@@ -35,6 +35,9 @@ constexpr char kStyle[] =
     "@media print{body{max-width:none;padding:0;font-size:13px}"
     "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
     "section,figure,tr,.danger{break-inside:avoid}h1,h2{break-after:avoid}"
+    // Columns of fixed shares, so that a long value cannot squeeze the rule
+    // into a column of single words that no page holds.
+    "table{table-layout:fixed}th{width:27%}td.value{white-space:normal;width:30%}"
     ".files{display:none}}";
 
 const char* ClassOf(SectionKind kind) {
