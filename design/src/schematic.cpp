@@ -4,6 +4,7 @@
 
 #include "format.h"
 #include "words.h"
+#include "zerval/design/exports.h"
 
 namespace zerval::design {
 namespace {
@@ -154,7 +155,7 @@ void DrawOutputSide(Drawing& d, const Design& design, int plus, int minus) {
     d.Label(582, mid + 10, Figure(design.c2.microfarads, sep) + " " + Tr("µF"));
     d.Label(582, mid + 26, Figure(design.c2.rated_volts, sep) + " " + Tr("V"));
     d.DiodeUp(660, mid, true);
-    d.Label(678, mid - 6, std::string("VD ") + design.zener.part->part);
+    d.Label(678, mid - 6, ZenerDesignator(design.scheme) + " " + design.zener.part->part);
     d.Label(678, mid + 10, Figure(design.zener.rated_watts, sep) + " " + Tr("W"));
     d.ResistorV(760, mid);
     d.Label(748, mid + 44, Tr("load"), "end");
