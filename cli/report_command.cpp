@@ -17,6 +17,7 @@
 #include "options.h"
 #include "output.h"
 #include "zerval/decimal_separator.h"
+#include "zerval/design/exports.h"
 #include "zerval/design/quoted_name.h"
 #include "zerval/design/replaced_file.h"
 #include "zerval/design/report.h"
@@ -29,10 +30,12 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: zerval-calc report [--scheme bridge|halfwave] [--separator C]\n"
-    "                          [--format text|json|html] [--output FILE]\n"
+    "                          [--format text|json|html|bom|netlist|waveforms]\n"
+    "                          [--output FILE]\n"
     "                          [--frequency 50|60] [--c1-tolerance PERCENT]\n"
     "                          [--c1-loss PERCENT] [--installation plug-in|fixed]\n"
-    "                          [--no-simulation] [--time-limit S] T1 ... T7\n"
+    "                          [--language ru|en] [--no-simulation] [--time-limit S]\n"
+    "                          T1 ... T7\n"
     "\n"
     "The design report: the three results exactly as calculated, standard parts\n"
     "with their ratings (C1, bleeder, surge resistor, fuse, diodes, zener, C2),\n"
@@ -46,6 +49,12 @@ constexpr const char* kUsage =
     "                            user's locale's)\n"
     "  --format text|json|html   text (default), JSON with stable keys, or one\n"
     "                            self-contained HTML file\n"
+    "  --format bom|waveforms    the bill of materials, or both corners' simulated\n"
+    "                            waveforms, as CSV for a spreadsheet (fields\n"
+    "                            separated by ';' when the decimal separator is\n"
+    "                            the comma, by ',' otherwise)\n"
+    "  --format netlist          both corners as one SPICE deck that ngspice runs\n"
+    "                            as it is\n"
     "  --output FILE             write the report to FILE instead of stdout; FILE\n"
     "                            is replaced whole, or left as it was on a failure\n"
     "  --frequency 50|60         mains frequency in Hz (default: 50); the\n"
@@ -57,6 +66,9 @@ constexpr const char* kUsage =
     "  --installation plug-in|fixed\n"
     "                            a plug-in appliance, C1 of class X2 (default),\n"
     "                            or fixed wiring, C1 of class X1\n"
+    "  --language ru|en          the report's language (default: the one LANGUAGE,\n"
+    "                            LC_ALL, LC_MESSAGES or LANG asks for; English\n"
+    "                            when none of them names a catalogue)\n"
     "  --no-simulation           choose the parts only\n"
     "  --time-limit S            stop ngspice and gnuplot after S seconds each\n"
     "                            (default 30, at most 3600)\n"
@@ -66,7 +78,7 @@ constexpr const char* kUsage =
     "holds), 1 when the calculation fails or the report cannot be made, 2 on a\n"
     "usage error, 3 when the report cannot be written (message on stderr).\n";
 
-enum class Format { Text, Json, Html };
+enum class Format { Text, Json, Html, Bom, Netlist, Waveforms };
 
 struct Options : CommonOptions {
     Format format = Format::Text;
@@ -74,6 +86,7 @@ struct Options : CommonOptions {
     std::optional<std::string> output;
     bool simulate = true;
     std::chrono::milliseconds time_limit{30000};
+    std::string language;  // empty: the environment's
 };
 
 // A whole number of percent from 0 to 40, as a fraction.
@@ -121,8 +134,16 @@ Options Parse(int argc, char** argv) {
                 options.format = Format::Json;
             } else if (*format == "html") {
                 options.format = Format::Html;
+            } else if (*format == "bom") {
+                options.format = Format::Bom;
+            } else if (*format == "netlist") {
+                options.format = Format::Netlist;
+            } else if (*format == "waveforms") {
+                options.format = Format::Waveforms;
             } else {
-                throw UsageError{"--format must be text, json or html, not '" + *format + "'"};
+                throw UsageError{
+                    "--format must be text, json, html, bom, netlist or waveforms, not '" +
+                    *format + "'"};
             }
         } else if (auto hertz = OptionValue(arg, "--frequency", i, argc, argv)) {
             if (*hertz != "50" && *hertz != "60") {
@@ -142,6 +163,11 @@ Options Parse(int argc, char** argv) {
                 throw UsageError{"--installation must be plug-in or fixed, not '" + *installation +
                                  "'"};
             }
+        } else if (auto language = OptionValue(arg, "--language", i, argc, argv)) {
+            if (*language != "ru" && *language != "en") {
+                throw UsageError{"--language must be ru or en, not '" + *language + "'"};
+            }
+            options.language = *language;
         } else if (auto output = OptionValue(arg, "--output", i, argc, argv)) {
             if (output->empty()) {
                 throw UsageError{"--output needs a file name"};
@@ -195,6 +221,7 @@ int RunReport(int argc, char** argv) {
         report_options.simulate = options.simulate;
         report_options.worst_case = options.worst_case;
         report_options.simulation.time_limit = options.time_limit;
+        report_options.language = options.language;
         const design::Report report = design::BuildReport(
             texts, options.scheme.value_or(RectifierScheme::Bridge), separator, report_options);
         switch (options.format) {
@@ -206,6 +233,15 @@ int RunReport(int argc, char** argv) {
                 break;
             case Format::Html:
                 text = design::RenderHtml(report, {.time_limit = options.time_limit});
+                break;
+            case Format::Bom:
+                text = design::BillOfMaterials(report);
+                break;
+            case Format::Netlist:
+                text = design::CornersNetlist(report);
+                break;
+            case Format::Waveforms:
+                text = design::WaveformsCsv(report);
                 break;
         }
     } catch (const Exception& error) {

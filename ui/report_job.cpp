@@ -113,6 +113,7 @@ void WriteAtomically(const QString& path, const QByteArray& bytes) {
 
 std::string BuildHtmlReport(const zerval::design::Design& design, const std::atomic<bool>& cancel) {
     zerval::design::ReportOptions options;
+    options.language = kReportLanguage;
     options.simulation.cancel = &cancel;
     const zerval::design::Report report = zerval::design::BuildReport(design, options);
     if (cancel.load()) {

@@ -13,6 +13,10 @@
 #include <string>
 
 #include "zerval/design/design.h"
+#include "zerval/design/language.h"
+
+// The language of the window, and so of its report.
+inline constexpr char kReportLanguage[] = "ru";
 
 // A failure already put in the words the window shows, in Russian, with
 // every path in «…».

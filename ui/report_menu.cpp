@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "main.h"
+#include "report_job.h"
 #include "report_options_dialog.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
@@ -137,6 +138,8 @@ void ReportMenu::ShowMenu(const QPoint& global_position) {
 std::optional<zerval::design::Design> ReportMenu::AskForDesign() {
     const TForm1::Inputs inputs = form_.ReadInputs();
     const char separator = zerval::app::DecimalSeparator();
+    // The window speaks Russian, and so does its report, problems included.
+    const zerval::design::LanguageScope russian(kReportLanguage);
     // On this thread, as Calculate runs it, and before any question: a field
     // that is not a number goes to the same box as there.
     (void)zerval::design::MakeDesign(inputs.texts, inputs.scheme, separator);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "words.h"
+
 namespace zerval::design {
 namespace {
 
@@ -72,18 +74,18 @@ std::string Figure(double value, char separator, int significant) {
 
 std::string Ohms(double ohms, char separator) {
     if (!std::isfinite(ohms) || ohms <= 0) {
-        return Figure(ohms, separator) + " Ω";
+        return Figure(ohms, separator) + " " + Tr("Ω");
     }
     Rounded r = Round(ohms, 3);
     if (r.exponent >= 6 && r.exponent < 15) {
         r.exponent -= 6;
-        return Layout(r, separator) + " MΩ";
+        return Layout(r, separator) + " " + Tr("MΩ");
     }
     if (r.exponent >= 3 && r.exponent < 15) {
         r.exponent -= 3;
-        return Layout(r, separator) + " kΩ";
+        return Layout(r, separator) + " " + Tr("kΩ");
     }
-    return Layout(r, separator) + " Ω";
+    return Layout(r, separator) + " " + Tr("Ω");
 }
 
 std::string PlainNumber(double value) {

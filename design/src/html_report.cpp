@@ -1,10 +1,13 @@
 #include <sstream>
+#include <vector>
 
+#include "data_url.h"
 #include "format.h"
 #include "plots.h"
 #include "schematic.h"
 #include "sections.h"
 #include "words.h"
+#include "zerval/design/exports.h"
 #include "zerval/design/report.h"
 #include "zerval/design/rules.h"
 
@@ -25,7 +28,18 @@ constexpr char kStyle[] =
     "tr.fails td.rule{color:#b00020;font-weight:bold}tr.holds td.rule{color:#1d6b1d}"
     ".note{white-space:pre-line}.results td.value{color:#d00000}"
     "figure{margin:8px 0}figure svg{max-width:100%;height:auto}"
-    "figcaption{font-size:13px;color:#444}";
+    "figcaption{font-size:13px;color:#444}"
+    ".files li{margin:2px 0}"
+    // On paper: A4 upright, no section or plot split across two pages, the
+    // danger notice in its colours, and no links that paper cannot follow.
+    "@page{size:A4 portrait;margin:14mm 12mm}"
+    "@media print{body{max-width:none;padding:0;font-size:13px}"
+    "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
+    "section,figure,tr,.danger{break-inside:avoid}h1,h2{break-after:avoid}"
+    // Columns of fixed shares, so that a long value cannot squeeze the rule
+    // into a column of single words that no page holds.
+    "table{table-layout:fixed}th{width:27%}td.value{white-space:normal;width:30%}"
+    ".files{display:none}}";
 
 const char* ClassOf(SectionKind kind) {
     switch (kind) {
@@ -112,13 +126,49 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
     out << "</section>\n";
 }
 
+// The exports as links that save them, each only when the report has what
+// it needs.
+void WriteFiles(std::ostringstream& out, const Report& report) {
+    struct File {
+        const char* name;
+        const char* media_type;
+        std::string bytes;
+        std::string what;
+    };
+    std::vector<File> files;
+    if (report.design.Buildable()) {
+        files.push_back({"zerval-bom.csv", "text/csv;charset=utf-8", BillOfMaterials(report),
+                         Tr("Bill of materials (CSV for a spreadsheet)")});
+        files.push_back({"zerval-corners.cir", "text/plain;charset=utf-8", CornersNetlist(report),
+                         Tr("Both corners as a SPICE deck that ngspice runs as it is")});
+    }
+    if (report.Simulated()) {
+        files.push_back({"zerval-waveforms.csv", "text/csv;charset=utf-8", WaveformsCsv(report),
+                         Tr("Both corners' waveforms (CSV for a spreadsheet)")});
+    }
+    if (files.empty()) {
+        return;
+    }
+    out << "<section class='files'>\n<h2>" << EscapeHtml(Tr("Files")) << "</h2>\n<ul>\n";
+    for (const File& file : files) {
+        out << "<li><a download='" << file.name << "' href='"
+            << DataUrl(file.media_type, file.bytes) << "'>" << EscapeHtml(file.what) << "</a> ("
+            << file.name << ")</li>\n";
+    }
+    out << "</ul>\n</section>\n";
+}
+
 }  // namespace
 
 std::string RenderHtml(const Report& report, const HtmlOptions& options) {
+    const LanguageScope language(report.language);
     const Design& d = report.design;
     std::ostringstream out;
     const std::string title = ReportTitle(d);
-    out << "<!DOCTYPE html>\n<html lang='en'>\n<head>\n<meta charset='utf-8'>\n"
+    // TRANSLATORS: the language code of this catalogue (BCP 47), for the
+    // report's HTML: "ru", "de", …
+    out << "<!DOCTYPE html>\n<html lang='" << EscapeHtml(Tr("en"))
+        << "'>\n<head>\n<meta charset='utf-8'>\n"
            // Everything is in this file: nothing may be fetched, nothing run.
            "<meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; "
            "style-src 'unsafe-inline'; img-src data:\">\n"
@@ -142,6 +192,7 @@ std::string RenderHtml(const Report& report, const HtmlOptions& options) {
     if (report.Simulated()) {
         WritePlots(out, report, options);
     }
+    WriteFiles(out, report);
     out << "</body>\n</html>\n";
     return out.str();
 }

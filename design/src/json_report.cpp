@@ -148,6 +148,7 @@ json SimulationJson(const Simulation& sim) {
 }  // namespace
 
 std::string RenderJson(const Report& report) {
+    const LanguageScope language(report.language);
     const Design& d = report.design;
     const SupplyInputs& in = d.inputs;
     const WorstCase& wc = d.worst_case;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "format.h"
+#include "words.h"
 #include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
@@ -58,17 +59,16 @@ std::string Script(const Corner& corner, const Limit& low, const Limit& high, co
          "set key outside right top vertical\n"
          "set lmargin 12\n"
          "set rmargin 30\n"
-         "set xlabel 'time, ms'\n"
-         "set ylabel 'output voltage, V'\n"
-         "plot $waves using 1:2 with lines lw 2 lc rgb '#1f5fbf' title 'output', "
-      << PlainNumber(high.value) << " with lines dt 2 lc rgb '#c03030' title " << Quoted(high.label)
-      << ", " << PlainNumber(low.value) << " with lines dt 2 lc rgb '#c03030' title "
-      << Quoted(low.label)
-      << "\n"
-         "set ylabel 'zener current, mA'\n"
-         "plot $waves using 1:3 with lines lw 2 lc rgb '#2f8f2f' title 'zener current', "
-      << PlainNumber(zener.value) << " with lines dt 2 lc rgb '#c03030' title "
-      << Quoted(zener.label)
+         "set xlabel "
+      << Quoted(Tr("time, ms")) << "\nset ylabel " << Quoted(Tr("output voltage, V"))
+      << "\nplot $waves using 1:2 with lines lw 2 lc rgb '#1f5fbf' title " << Quoted(Tr("output"))
+      << ", " << PlainNumber(high.value) << " with lines dt 2 lc rgb '#c03030' title "
+      << Quoted(high.label) << ", " << PlainNumber(low.value)
+      << " with lines dt 2 lc rgb '#c03030' title " << Quoted(low.label) << "\nset ylabel "
+      << Quoted(Tr("zener current, mA"))
+      << "\nplot $waves using 1:3 with lines lw 2 lc rgb '#2f8f2f' title "
+      << Quoted(Tr("zener current")) << ", " << PlainNumber(zener.value)
+      << " with lines dt 2 lc rgb '#c03030' title " << Quoted(zener.label)
       << "\n"
          "unset multiplot\n";
     return s.str();

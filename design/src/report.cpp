@@ -145,12 +145,15 @@ bool AllHold(const std::vector<Check>& checks) {
 
 Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separator,
                    const ReportOptions& options) {
+    const LanguageScope language(options.language);
     return BuildReport(MakeDesign(texts, scheme, separator, options.worst_case), options);
 }
 
 Report BuildReport(Design design, const ReportOptions& options) {
+    const LanguageScope language(options.language);
     Report report;
     report.design = std::move(design);
+    report.language = options.language;
     if (!report.design.Buildable() || !options.simulate) {
         return report;
     }

@@ -4,6 +4,7 @@
 
 #include "format.h"
 #include "words.h"
+#include "zerval/design/exports.h"
 
 namespace zerval::design {
 namespace {
@@ -110,9 +111,9 @@ void DrawMainsSide(Drawing& d, const Design& design) {
     d.Label(66, (kTop + kBottom) / 2 - 4, Tr("mains"));
     d.Label(66, (kTop + kBottom) / 2 + 12,
             Figure(design.inputs.MainsVoltageMin, sep) + "…" +
-                Figure(design.inputs.MainsVoltageMax, sep) + " V");
+                Figure(design.inputs.MainsVoltageMax, sep) + " " + Tr("V"));
     d.FuseH(90, kTop);
-    d.Label(90, kTop - 14, "F1 " + Figure(design.fuse.amps, sep) + " A T", "middle");
+    d.Label(90, kTop - 14, "F1 " + Figure(design.fuse.amps, sep) + " " + Tr("A") + " T", "middle");
     // C1 with the bleeder below it.
     d.Wire(160, kTop, 160, kTop + 45);
     d.Wire(240, kTop, 240, kTop + 45);
@@ -121,19 +122,20 @@ void DrawMainsSide(Drawing& d, const Design& design) {
     d.ResistorH(200, kTop + 45);
     d.Dot(160, kTop);
     d.Dot(240, kTop);
-    d.Label(200, kTop - 36, "C1 " + Figure(design.c1.microfarads, sep) + " µF", "middle");
+    d.Label(200, kTop - 36, "C1 " + Figure(design.c1.microfarads, sep) + " " + Tr("µF"), "middle");
     d.Label(200, kTop - 20,
-            std::string(design.c1.safety_class) + " " + Figure(design.c1.rated_vac, sep) + " VAC",
+            std::string(design.c1.safety_class) + " " + Figure(design.c1.rated_vac, sep) + " " +
+                Tr("VAC"),
             "middle");
     d.Label(
         200, kTop + 70,
         "R1 " + std::to_string(design.bleeder.count) + " × " + Ohms(design.bleeder.each_ohms, sep),
         "middle");
     d.ResistorH(300, kTop);
-    d.Label(
-        300, kTop - 14,
-        "R2 " + Ohms(design.surge.ohms, sep) + " " + Figure(design.surge.rated_watts, sep) + " W",
-        "middle");
+    d.Label(300, kTop - 14,
+            "R2 " + Ohms(design.surge.ohms, sep) + " " + Figure(design.surge.rated_watts, sep) +
+                " " + Tr("W"),
+            "middle");
     d.Label(300, kTop + 26, Tr("fusible"), "middle");
 }
 
@@ -150,16 +152,15 @@ void DrawOutputSide(Drawing& d, const Design& design, int plus, int minus) {
     }
     d.CapacitorV(560, mid, true);
     d.Label(582, mid - 6, "C2");
-    d.Label(582, mid + 10, Figure(design.c2.microfarads, sep) + " µF");
-    d.Label(582, mid + 26, Figure(design.c2.rated_volts, sep) + " V");
+    d.Label(582, mid + 10, Figure(design.c2.microfarads, sep) + " " + Tr("µF"));
+    d.Label(582, mid + 26, Figure(design.c2.rated_volts, sep) + " " + Tr("V"));
     d.DiodeUp(660, mid, true);
-    d.Label(678, mid - 22, "VD");
-    d.Label(678, mid - 6, design.zener.part->part);
-    d.Label(678, mid + 10, Figure(design.zener.rated_watts, sep) + " W");
+    d.Label(678, mid - 6, ZenerDesignator(design.scheme) + " " + design.zener.part->part);
+    d.Label(678, mid + 10, Figure(design.zener.rated_watts, sep) + " " + Tr("W"));
     d.ResistorV(760, mid);
     d.Label(748, mid + 44, Tr("load"), "end");
-    d.Label(790, plus + 5, "+" + Figure(design.zener.volts, sep, 6) + " V");
-    d.Label(790, minus + 5, "0 V");
+    d.Label(790, plus + 5, "+" + Figure(design.zener.volts, sep, 6) + " " + Tr("V"));
+    d.Label(790, minus + 5, std::string("0 ") + Tr("V"));
 }
 
 }  // namespace

@@ -52,28 +52,28 @@ Section CornerSection(const std::string& name, const Corner& corner, const Desig
     auto& rows = section.rows;
     rows.push_back(
         {Tr("Output voltage, mean"),
-         w.Figure(corner.out_mean, 4) + " V",
+         w.Figure(corner.out_mean, 4) + " " + Tr("V"),
          Fill(Tr("min {1} V, max {2} V; window {3} … {4} V"),
               {w.Figure(corner.out_min, 4), w.Figure(corner.out_max, 4),
                w.Figure(design.zener.window_low, 4), w.Figure(design.zener.window_high, 4)}),
          {}});
     rows.push_back({Tr("Ripple, peak to peak"),
-                    w.Figure(corner.ripple) + " V",
+                    w.Figure(corner.ripple) + " " + Tr("V"),
                     Fill(Tr("permitted {1} V"), {w.Figure(design.inputs.RippleVoltage)}),
                     {}});
     rows.push_back(
         {Tr("Zener current, mean over whole cycles"),
-         w.Figure(corner.zener_mean_ma) + " mA",
+         w.Figure(corner.zener_mean_ma) + " " + Tr("mA"),
          Fill(Tr("for information: instantaneous min {1} mA, max {2} mA; below {3} mA for {4} of "
                  "each cycle"),
               {w.Figure(corner.zener_min_ma), w.Figure(corner.zener_max_ma),
                w.Figure(design.inputs.ZenerCurrentMin), w.Percent(corner.below_minimum_share)}),
          {}});
     rows.push_back({Tr("Zener power, mean"),
-                    w.Figure(corner.zener_watts) + " W",
+                    w.Figure(corner.zener_watts) + " " + Tr("W"),
                     Fill(Tr("rating {1} W"), {w.Figure(design.zener.rated_watts)}),
                     {}});
-    rows.push_back({Tr("C1 current, RMS"), w.Figure(corner.c1_rms_ma) + " mA", "", {}});
+    rows.push_back({Tr("C1 current, RMS"), w.Figure(corner.c1_rms_ma) + " " + Tr("mA"), "", {}});
     rows.push_back(
         {Tr("Settled"),
          corner.settled ? Tr("yes") : Tr("NO"),
@@ -96,19 +96,27 @@ Section InputsSection(const Design& d, const Writer& w) {
         SectionKind::Inputs,
         Fill(Tr("Inputs ({1} rectifier)"), {SchemeName(d.scheme)}),
         {
-            {Tr("Output voltage, Uout"), w.Figure(in.OutputVoltage, 6) + " V", "", {}},
+            {Tr("Output voltage, Uout"), w.Figure(in.OutputVoltage, 6) + " " + Tr("V"), "", {}},
             {Tr("Load current, largest / smallest"),
-             w.Figure(in.LoadCurrentMax, 6) + " / " + w.Figure(in.LoadCurrentMin, 6) + " mA",
+             w.Figure(in.LoadCurrentMax, 6) + " / " + w.Figure(in.LoadCurrentMin, 6) + " " +
+                 Tr("mA"),
              "",
              {}},
             {Tr("Mains voltage, largest / smallest"),
-             w.Figure(in.MainsVoltageMax, 6) + " / " + w.Figure(in.MainsVoltageMin, 6) + " V",
+             w.Figure(in.MainsVoltageMax, 6) + " / " + w.Figure(in.MainsVoltageMin, 6) + " " +
+                 Tr("V"),
              Tr("RMS"),
              {}},
-            {Tr("Smallest zener current"), w.Figure(in.ZenerCurrentMin, 6) + " mA", "", {}},
-            {Tr("Permitted ripple, peak to peak"), w.Figure(in.RippleVoltage, 6) + " V", "", {}},
+            {Tr("Smallest zener current"),
+             w.Figure(in.ZenerCurrentMin, 6) + " " + Tr("mA"),
+             "",
+             {}},
+            {Tr("Permitted ripple, peak to peak"),
+             w.Figure(in.RippleVoltage, 6) + " " + Tr("V"),
+             "",
+             {}},
             {Tr("Mains frequency"),
-             w.Figure(wc.mains_hertz) + " Hz",
+             w.Figure(wc.mains_hertz) + " " + Tr("Hz"),
              Fill(Tr("the calculated results assume {1} Hz"), {w.Figure(rules::kCalculationHertz)}),
              {}},
             {Tr("C1 tolerance"), "±" + w.Percent(wc.c1_tolerance), "", {}},
@@ -132,9 +140,9 @@ Section ResultsSection(const Design& d, const Writer& w) {
     Section section{SectionKind::Results,
                     Tr("Results of the calculation"),
                     {
-                        {Tr("C1, dropper capacitor"), d.result_texts[0] + " µF", "", {}},
-                        {Tr("Largest zener current"), d.result_texts[1] + " mA", "", {}},
-                        {Tr("C2, smoothing capacitor"), d.result_texts[2] + " µF", "", {}},
+                        {Tr("C1, dropper capacitor"), d.result_texts[0] + " " + Tr("µF"), "", {}},
+                        {Tr("Largest zener current"), d.result_texts[1] + " " + Tr("mA"), "", {}},
+                        {Tr("C2, smoothing capacitor"), d.result_texts[2] + " " + Tr("µF"), "", {}},
                     },
                     Fill(Tr("Calculated for {1} Hz mains."), {w.Figure(rules::kCalculationHertz)})};
     if (d.worst_case.mains_hertz != rules::kCalculationHertz) {
@@ -162,7 +170,8 @@ Section C1Section(const Design& d, const Writer& w) {
                   {w.Percent(wc.c1_tolerance), w.Percent(wc.c1_life_loss)}),
              d.c1.weak_microfarads >= d.c1.calculated * (1 - 1e-9)},
             {Tr("At the weak / strong corner"),
-             w.Figure(d.c1.weak_microfarads) + " / " + w.Figure(d.c1.strong_microfarads) + " µF",
+             w.Figure(d.c1.weak_microfarads) + " / " + w.Figure(d.c1.strong_microfarads) + " " +
+                 Tr("µF"),
              Tr("nominal less tolerance and loss / nominal plus tolerance"),
              {}},
             {Tr("Type"),
@@ -170,21 +179,22 @@ Section C1Section(const Design& d, const Writer& w) {
              Fill(x1 ? Tr("X1 (IEC 60384-14, 4 kV impulse) for fixed wiring, the smallest of {1} "
                           "not below the largest mains voltage; a type rated for series "
                           "connection across the mains; never an ordinary DC film or ceramic part")
-                     : Tr("X2 (IEC 60384-14, 2,5 kV impulse) for a plug-in appliance, the smallest "
+                     : Tr("X2 (IEC 60384-14, {2} kV impulse) for a plug-in appliance, the smallest "
                           "of {1} not below the largest mains voltage; a type rated for series "
                           "connection across the mains or for high humidity; never an ordinary "
                           "DC film or ceramic part"),
                   {w.List(x1 ? std::span<const double>(rules::kX1RatedVoltages)
                              : std::span<const double>(rules::kX2RatedVoltages),
-                          "VAC")}),
+                          Tr("VAC")),
+                   w.Figure(2.5)}),
              {}},
             {Tr("Largest zener current, strong corner"),
-             w.Figure(d.c1.zener_current_max) + " mA",
+             w.Figure(d.c1.zener_current_max) + " " + Tr("mA"),
              Tr("by the calculator's formula at the largest mains with C1 at plus tolerance, the "
                 "zener at the bottom of its tolerance, less the smallest load"),
              {}},
             {Tr("Load current available, weak corner"),
-             w.Figure(d.c1.load_current_available) + " mA",
+             w.Figure(d.c1.load_current_available) + " " + Tr("mA"),
              Tr("by the calculator's formula at the smallest mains with C1 less tolerance and "
                 "loss, the zener at the top of its tolerance, less the smallest zener current"),
              {}},
@@ -210,16 +220,16 @@ Section ZenerSection(const Design& d, const Writer& w) {
              Fill(Tr("Izt {1} mA, Zzt {2} Ω"),
                   {w.Figure(z.part->test_ma), w.Figure(z.part->slope_ohms)}),
              Fill(Tr("{1} at Izt, with Zzt as its slope; from the {2} datasheet"),
-                  {w.Figure(z.low_volts, 4) + " … " + w.Figure(z.high_volts, 4) + " V",
+                  {w.Figure(z.low_volts, 4) + " … " + w.Figure(z.high_volts, 4) + " " + Tr("V"),
                    z.series->datasheet}),
              {}},
             {Tr("Power at the strong corner"),
-             w.Figure(z.worst_watts) + " W",
+             w.Figure(z.worst_watts) + " " + Tr("W"),
              Fill(Tr("at most {1} W, half the rating"),
                   {w.Figure(z.rated_watts / rules::kPowerMargin)}),
              {}},
             {Tr("Output window"),
-             w.Figure(z.window_low, 4) + " … " + w.Figure(z.window_high, 4) + " V",
+             w.Figure(z.window_low, 4) + " … " + w.Figure(z.window_high, 4) + " " + Tr("V"),
              Fill(Tr("from the bottom of the tolerance at {1} mA to the top of the tolerance at "
                      "half the rated power"),
                   {w.Figure(d.inputs.ZenerCurrentMin)}),
@@ -227,7 +237,7 @@ Section ZenerSection(const Design& d, const Writer& w) {
         },
         ""};
     section.rows.push_back(
-        {Tr("Power with the load disconnected"), w.Figure(z.no_load_watts) + " W",
+        {Tr("Power with the load disconnected"), w.Figure(z.no_load_watts) + " " + Tr("W"),
          z.survives_no_load
              ? Fill(Tr("within its {1} W rating"), {w.Figure(z.rated_watts)})
              : Fill(Tr("beyond its {1} W rating: the load must never be disconnected"),
@@ -253,13 +263,13 @@ Section BleederSection(const Design& d, const Writer& w) {
                   {std::to_string(b.count), w.Resistance(b.each_ohms), w.Resistance(b.total_ohms)}),
              Fill(Tr("the largest E12 value with the chain, at plus {1}, ≤ {2} / (C1 at plus "
                      "tolerance · ln({3} V / {4} V)) = {5}"),
-                  {w.Percent(rules::kResistorTolerance), w.Figure(rules::kDischargeSeconds) + " s",
-                   w.Figure(b.peak_volts), w.Figure(rules::kResidualVolts),
-                   w.Resistance(b.largest_ohms)}),
+                  {w.Percent(rules::kResistorTolerance),
+                   w.Figure(rules::kDischargeSeconds) + " " + Tr("s"), w.Figure(b.peak_volts),
+                   w.Figure(rules::kResidualVolts), w.Resistance(b.largest_ohms)}),
              {}},
             ConditionRow(Fill(Tr("Voltage left {1} s after the plug is pulled at the peak"),
                               {w.Figure(rules::kDischargeSeconds)}),
-                         w.Figure(b.residual_volts) + " V",
+                         w.Figure(b.residual_volts) + " " + Tr("V"),
                          Fill(plug_in ? Tr("at worst tolerance; at most {1} V between the plug's "
                                            "pins (IEC 60335-1, 22.5)")
                                       : Tr("at worst tolerance; at most {1} V (IEC 60335-1, 22.5), "
@@ -312,11 +322,11 @@ Section SurgeSection(const Design& d, const Writer& w) {
                 "varistor's clamping voltage"),
              {}},
             {Tr("Steady dissipation"),
-             w.Figure(s.watts) + " W",
+             w.Figure(s.watts) + " " + Tr("W"),
              Tr("C1's RMS current² × R at the largest mains"),
              {}},
             {Tr("Rating"),
-             w.Figure(s.rated_watts) + " W",
+             w.Figure(s.rated_watts) + " " + Tr("W"),
              Fill(Tr("the larger of {1} × the steady dissipation and {1} × the pulse energy "
                      "against the short-time overload every resistor takes ({2} × its rating "
                      "for {3} s, IEC 60115-1)"),
@@ -390,16 +400,16 @@ Section MainsSection(const Design& d, const Writer& w) {
             Tr("Mains side"),
             {
                 {Tr("C1's RMS current"),
-                 w.Figure(d.mains.c1_rms_ma) + " mA",
+                 w.Figure(d.mains.c1_rms_ma) + " " + Tr("mA"),
                  Fill(Tr("2π·f·C1·Umax at {1} Hz, C1 at plus tolerance"),
                       {w.Figure(d.worst_case.mains_hertz)}),
                  {}},
                 {Tr("Apparent power"),
-                 w.Figure(d.mains.apparent_va) + " VA",
+                 w.Figure(d.mains.apparent_va) + " " + Tr("VA"),
                  Tr("Umax × C1's RMS current"),
                  {}},
                 {Tr("Real power lost with no load"),
-                 w.Figure(d.mains.no_load_watts) + " W",
+                 w.Figure(d.mains.no_load_watts) + " " + Tr("W"),
                  Tr("zener + bleeder + surge resistor at the strong corner"),
                  {}},
             },
@@ -608,7 +618,7 @@ std::vector<Section> SimulationSections(const Report& report) {
     Section no_load = CornerSection(Tr("Strong corner, load disconnected"), sim.no_load, d, w);
     const bool survives = sim.no_load.zener_watts <= d.zener.rated_watts;
     no_load.rows.push_back(ConditionRow(
-        Tr("The zener survives"), w.Figure(sim.no_load.zener_watts) + " W",
+        Tr("The zener survives"), w.Figure(sim.no_load.zener_watts) + " " + Tr("W"),
         survives ? Fill(Tr("within its {1} W rating"), {w.Figure(d.zener.rated_watts)})
                  : Fill(Tr("beyond its {1} W rating: the load must never be disconnected"),
                         {w.Figure(d.zener.rated_watts)}),
@@ -620,20 +630,20 @@ std::vector<Section> SimulationSections(const Report& report) {
          Tr("Switch-on at the mains peak"),
          {
              {Tr("Peak current"),
-              w.Figure(on.peak_amps) + " A",
+              w.Figure(on.peak_amps) + " " + Tr("A"),
               Fill(Tr("estimate √2·Umax / R: {1} A"), {w.Figure(d.surge.switch_on_peak_amps)}),
               {}},
-             ConditionRow(Tr("I²t over the first half-cycle"), w.Figure(on.i2t) + " A²s",
+             ConditionRow(Tr("I²t over the first half-cycle"), w.Figure(on.i2t) + " " + Tr("A²s"),
                           Fill(Tr("at most {1} A²s, 1/{2} of the diodes' rating"),
                                {w.Figure(d.surge.i2t_limit), w.Figure(rules::kSwitchOnI2tMargin)}),
                           on.i2t <= d.surge.i2t_limit),
              {Tr("Time until the output is within its window"),
-              on.settle_ms >= 0 ? w.Figure(on.settle_ms) + " ms"
+              on.settle_ms >= 0 ? w.Figure(on.settle_ms) + " " + Tr("ms")
                                 : Fill(Tr("not within {1} s"), {w.Figure(on.simulated_seconds)}),
               Fill(Tr("the output reaches {1} V"), {w.Figure(d.zener.window_low, 4)}),
               {}},
              {Tr("Largest zener current after switch-on"),
-              w.Figure(on.zener_peak_ma) + " mA",
+              w.Figure(on.zener_peak_ma) + " " + Tr("mA"),
               Fill(Tr("over the {1} s simulated"), {w.Figure(on.simulated_seconds)}),
               {}},
          },
@@ -643,7 +653,7 @@ std::vector<Section> SimulationSections(const Report& report) {
          Tr("Bleeder in simulation"),
          {ConditionRow(Fill(Tr("Voltage left {1} s after the plug is pulled at the peak"),
                             {w.Figure(rules::kDischargeSeconds)}),
-                       w.Figure(sim.bleeder_residual_volts) + " V",
+                       w.Figure(sim.bleeder_residual_volts) + " " + Tr("V"),
                        Fill(Tr("C1 and the chain at plus tolerance; at most {1} V"),
                             {w.Figure(rules::kResidualVolts)}),
                        sim.bleeder_residual_volts <= rules::kResidualVolts)},

@@ -28,6 +28,7 @@ void Write(std::ostringstream& out, const Section& section) {
 }  // namespace
 
 std::string RenderText(const Report& report) {
+    const LanguageScope language(report.language);
     std::ostringstream out;
     out << ReportTitle(report.design) << "\n\n" << IsolationNotice() << "\n";
     for (const Section& section : DesignSections(report.design)) {

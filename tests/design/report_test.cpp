@@ -130,12 +130,12 @@ TEST_F(SimulatedReport, HtmlIsSelfContainedWithNoticeSchematicAndPlots) {
     EXPECT_LT(notice, html.find("<h1>"));
     EXPECT_NE(html.find("Content-Security-Policy"), std::string::npos);
     // Nothing is fetched: no source attribute, and every link points inside
-    // the file.
+    // the file, at a part of the page or at an export the page carries.
+    // Scanned by hand: std::regex recurses over the exports' long URLs.
     EXPECT_EQ(html.find("src="), std::string::npos);
-    const std::regex link(R"(href=['"]([^'"]*)['"])");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), link);
-         it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ((*it)[1].str().front(), '#') << (*it)[1];
+    for (std::size_t at = 0; (at = html.find("href=", at)) != std::string::npos; ++at) {
+        const std::string target = html.substr(at + 6, 5);
+        EXPECT_TRUE(target.starts_with("#") || target == "data:") << html.substr(at, 80);
     }
     EXPECT_NE(html.find("class='schematic'"), std::string::npos);
     EXPECT_NE(html.find("C1 2,7 µF"), std::string::npos);

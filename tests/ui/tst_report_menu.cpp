@@ -36,6 +36,7 @@
 #include "report_menu.h"
 #include "report_options_dialog.h"
 #include "window_fixture.h"
+#include "zerval/design/language.h"
 #include "zerval/app/qt_translations.h"
 
 using zerval::design::Installation;
@@ -216,6 +217,8 @@ class ReportMenuTest : public WindowFixture {
         QCoreApplication::setOrganizationName("zerval-tests");
         QCoreApplication::setApplicationName("report-menu");
         QVERIFY(zerval::app::LoadQtTranslations(*qApp));
+        // The report's catalogues as the build made them.
+        zerval::design::SetCatalogueFolder(ZERVAL_BUILD_CATALOGUES);
     }
 
     void init() {
@@ -665,6 +668,9 @@ class ReportMenuTest : public WindowFixture {
         const QString html = Slurp(opened_.front());
         QVERIFY(html.startsWith("<!DOCTYPE html>"));
         QVERIFY(html.contains(c1));
+        // The window's report speaks the window's language.
+        QVERIFY(html.contains(QStringLiteral("гасящий конденсатор"), Qt::CaseInsensitive));
+        QVERIFY(html.contains(QStringLiteral("lang='ru'")));
         QCOMPARE(Fields(), kTwelveVolts);
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zerval/design/design.h"
+#include "zerval/design/language.h"
 #include "zerval/design/simulation.h"
 
 namespace zerval::design {
@@ -45,6 +46,9 @@ struct Report {
     std::optional<Simulation> simulation;
     std::vector<Check> checks;
     std::optional<Suggestion> suggestion;
+    // The language it was built in, and in which its forms are rendered:
+    // ReportOptions::language.
+    std::string language;
 
     bool Simulated() const { return simulation && simulation->status == Simulation::Status::Done; }
 };
@@ -57,6 +61,13 @@ struct ReportOptions {
     bool simulate = true;
     // At most this many further values are tried in the search.
     int search_steps = 16;
+    // The report's words: "ru", "en", or "" for the language the environment
+    // asks for (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The window's report is
+    // always Russian: language = "ru". Figures keep the design's separator
+    // and JSON keys stay as they are in every language. A design made
+    // beforehand by MakeDesign holds its problems in the language in force
+    // then: make it inside a LanguageScope of the same language.
+    std::string language;
 };
 
 // The calculation exactly as the window runs it (its errors propagate), the
