@@ -96,7 +96,10 @@ std::string PlainNumber(double value) {
 }
 
 std::string Fill(std::string_view pattern, std::initializer_list<std::string> args) {
-    const std::vector<std::string> values(args);
+    return Fill(pattern, std::vector<std::string>(args));
+}
+
+std::string Fill(std::string_view pattern, const std::vector<std::string>& values) {
     std::string text;
     for (std::size_t at = 0; at < pattern.size(); ++at) {
         const std::size_t close = pattern[at] == '{' ? pattern.find('}', at) : pattern.npos;

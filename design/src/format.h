@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zerval::design {
 
@@ -24,6 +25,7 @@ std::string PlainNumber(double value);
 // pattern with "{1}", "{2}", … replaced by the arguments, so that a
 // translation may put them in its own order.
 std::string Fill(std::string_view pattern, std::initializer_list<std::string> args);
+std::string Fill(std::string_view pattern, const std::vector<std::string>& args);
 
 // Text safe between tags and inside quoted attributes: & < > " ' escaped.
 std::string EscapeHtml(const std::string& text);

@@ -84,23 +84,25 @@ std::string Failure(const ProcessOutcome& run, const std::string& gnuplot,
     using Kind = ProcessOutcome::Kind;
     switch (run.kind) {
         case Kind::NotFound:
-            return "gnuplot is not installed (" + gnuplot + " was not found); install gnuplot-nox";
+            return Fill(Tr("gnuplot is not installed ({1} was not found); install gnuplot-nox"),
+                        {QuotedName(gnuplot)});
         case Kind::TimedOut:
-            return "gnuplot did not finish within " + Seconds(time_limit) + " s and was stopped";
+            return Fill(Tr("gnuplot did not finish within {1} s and was stopped"),
+                        {Seconds(time_limit)});
         case Kind::Cancelled:
-            return "the report was cancelled";
+            return Tr("the report was cancelled");
         case Kind::Killed:
-            return "gnuplot was ended by a signal";
+            return Tr("gnuplot was ended by a signal");
         case Kind::Failed:
-            return "gnuplot could not be started: " + SystemReason(run.error);
+            return Fill(Tr("gnuplot could not be started: {1}"), {SystemReason(run.error)});
         case Kind::Exited:
             if (run.exit_code != 0) {
-                return "gnuplot failed (exit status " + std::to_string(run.exit_code) +
-                       "): " + OutputExcerpt(run.output);
+                return Fill(Tr("gnuplot failed (exit status {1}): {2}"),
+                            {std::to_string(run.exit_code), OutputExcerpt(run.output)});
             }
             return {};
     }
-    return "gnuplot failed";
+    return Tr("gnuplot failed");
 }
 
 Plot Make(const Corner& corner, const Limit& low, const Limit& high, const Limit& zener,
@@ -122,13 +124,13 @@ Plot Make(const Corner& corner, const Limit& low, const Limit& high, const Limit
     }
     const ChildFile file = ReadChildFile(folder.Path() / kSvgFile, kLargestSvg, deadline);
     if (!file.read) {
-        plot.message = "gnuplot gave no plot: " + file.error;
+        plot.message = Fill(Tr("gnuplot gave no plot: {1}"), {file.error});
         return plot;
     }
     std::string text = file.text;
     const std::size_t start = text.find("<svg");
     if (start == std::string::npos || text.find("</svg>") == std::string::npos) {
-        plot.message = "gnuplot gave no complete plot: " + OutputExcerpt(run.output);
+        plot.message = Fill(Tr("gnuplot gave no complete plot: {1}"), {OutputExcerpt(run.output)});
         return plot;
     }
     text.erase(0, start);
@@ -150,7 +152,7 @@ Plot PlotCorner(const Corner& corner, const Limit& ripple_band_low, const Limit&
                 const Limit& zener_limit, const std::string& id_prefix, const std::string& gnuplot,
                 std::chrono::milliseconds time_limit, const std::atomic<bool>* cancel) {
     if (corner.trace.size() < 2) {
-        return {false, {}, "no simulated waveform to plot"};
+        return {false, {}, Tr("no simulated waveform to plot")};
     }
     try {
         return Make(corner, ripple_band_low, ripple_band_high, zener_limit, id_prefix, gnuplot,

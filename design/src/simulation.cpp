@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "format.h"
+#include "words.h"
 #include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
@@ -231,15 +232,20 @@ bool Contains(std::string text, std::string_view what) {
 // What one ngspice process gave: its waveforms, or why there are none.
 struct Outcome {
     Simulation::Status status = Simulation::Status::Failed;
-    std::string message;
+    // Why there are none: a sentence with numbered places, filled and
+    // translated on the report's own thread (Message).
+    const char* why = "";
+    std::vector<std::string> details;
     Waves waves;
+    std::string Message() const { return Fill(Tr(why), details); }
     bool Done() const { return status == Simulation::Status::Done; }
 };
 
-Outcome Fail(Simulation::Status status, std::string message) {
+Outcome Fail(Simulation::Status status, const char* why, std::vector<std::string> details = {}) {
     Outcome outcome;
     outcome.status = status;
-    outcome.message = std::move(message);
+    outcome.why = why;
+    outcome.details = std::move(details);
     return outcome;
 }
 
@@ -247,7 +253,7 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
     PrivateFolder folder("zerval-sim-");
     const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
     if (std::string failed = WriteNewFile(folder.Path() / kDeckFile, deck); !failed.empty()) {
-        return Fail(Simulation::Status::Failed, std::move(failed));
+        return Fail(Simulation::Status::Failed, "{1}", {std::move(failed)});
     }
     // -n: no .spiceinit, neither the user's nor one in the folder.
     const ProcessOutcome run = RunProcess({options.ngspice, "-b", "-n", kDeckFile}, folder.Path(),
@@ -256,24 +262,27 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
     using Status = Simulation::Status;
     switch (run.kind) {
         case Kind::NotFound:
-            return Fail(Status::Missing, "ngspice is not installed (" + options.ngspice +
-                                             " was not found); install the Debian package ngspice");
+            return Fail(Status::Missing,
+                        TrLater("ngspice is not installed ({1} was not found); install the Debian "
+                                "package ngspice"),
+                        {QuotedName(options.ngspice)});
         case Kind::TimedOut:
             return Fail(Status::TimedOut,
-                        "ngspice did not finish within " +
-                            Number(static_cast<double>(options.time_limit.count()) / 1000) +
-                            " s and was stopped");
+                        TrLater("ngspice did not finish within {1} s and was stopped"),
+                        {Number(static_cast<double>(options.time_limit.count()) / 1000)});
         case Kind::Killed:
-            return Fail(Status::Failed, "ngspice was ended by a signal");
+            return Fail(Status::Failed, TrLater("ngspice was ended by a signal"));
         case Kind::Failed:
-            return Fail(Status::Failed, "ngspice could not be started: " + SystemReason(run.error));
+            return Fail(Status::Failed, TrLater("ngspice could not be started: {1}"),
+                        {SystemReason(run.error)});
         case Kind::Cancelled:
-            return Fail(Status::Cancelled, "the simulation was cancelled");
+            return Fail(Status::Cancelled, TrLater("the simulation was cancelled"));
         case Kind::Exited:
             break;
     }
     if (Contains(run.output, "timestep too small")) {
-        return Fail(Status::NotConverged, "ngspice did not converge: " + OutputExcerpt(run.output));
+        return Fail(Status::NotConverged, TrLater("ngspice did not converge: {1}"),
+                    {OutputExcerpt(run.output)});
     }
     Outcome outcome;
     const ChildFile results = ReadChildFile(folder.Path() / kWavesFile, kLargestWaves, deadline);
@@ -284,12 +293,17 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
             reason =
                 run.exit_code == 0 && !results.read ? results.error : OutputExcerpt(run.output);
         }
-        return Fail(Status::Failed,
-                    "ngspice failed (exit status " + std::to_string(run.exit_code) +
-                        "): " + (reason.empty() ? "no waveforms in its results" : reason));
+        if (reason.empty()) {
+            return Fail(Status::Failed,
+                        TrLater("ngspice failed (exit status {1}): no waveforms in its results"),
+                        {std::to_string(run.exit_code)});
+        }
+        return Fail(Status::Failed, TrLater("ngspice failed (exit status {1}): {2}"),
+                    {std::to_string(run.exit_code), reason});
     }
     if (outcome.waves.End() < seconds * (1 - 1e-6)) {
-        return Fail(Status::Failed, "ngspice stopped before the end of the simulated time");
+        return Fail(Status::Failed,
+                    TrLater("ngspice stopped before the end of the simulated time"));
     }
     outcome.status = Status::Done;
     return outcome;
@@ -329,8 +343,9 @@ CornerRun RunCorner(const Circuit& circuit, Run run, const SimulationOptions& op
         }
         const auto columns = SteadyColumns(result.outcome.waves);
         if (!columns) {
-            result.outcome = Fail(Simulation::Status::Failed,
-                                  "ngspice's waveforms lack the output, zener or C1 current");
+            result.outcome =
+                Fail(Simulation::Status::Failed,
+                     TrLater("ngspice's waveforms lack the output, zener or C1 current"));
             return result;
         }
         result.corner = Measure(result.outcome.waves, *columns, circuit, condition, zener_min_ma);
@@ -363,7 +378,8 @@ Outcome RunSwitchOn(const Circuit& circuit, const SimulationOptions& options, Sw
     const Waves& waves = outcome.waves;
     const auto columns = SteadyColumns(waves);
     if (!columns) {
-        return Fail(Simulation::Status::Failed, "ngspice's switch-on waveforms are incomplete");
+        return Fail(Simulation::Status::Failed,
+                    TrLater("ngspice's switch-on waveforms are incomplete"));
     }
     const double half_cycle = Period(circuit) / 2;
     for (std::size_t i = 0; i < waves.rows.size(); ++i) {
@@ -393,7 +409,7 @@ Outcome RunLastValue(const Circuit& circuit, Run run, const SimulationOptions& o
     }
     const auto column = outcome.waves.Column(vector);
     if (!column) {
-        return Fail(Simulation::Status::Failed, std::string("ngspice's waveforms lack ") + vector);
+        return Fail(Simulation::Status::Failed, TrLater("ngspice's waveforms lack {1}"), {vector});
     }
     value = outcome.waves.rows.back()[*column];
     outcome.waves = {};
@@ -406,7 +422,7 @@ Simulation Combine(Simulation simulation, std::initializer_list<const Outcome*> 
     for (const Outcome* outcome : outcomes) {
         if (!outcome->Done()) {
             simulation.status = outcome->status;
-            simulation.message = outcome->message;
+            simulation.message = outcome->Message();
             return simulation;
         }
     }

@@ -348,8 +348,11 @@ TEST_F(ReportFixture, UsageShowsEveryOption) {
     EXPECT_EQ(help.status, 0);
     const std::string usage = help.out.substr(0, help.out.find("\n\n"));
     for (const char* option :
-         {"[--scheme bridge|halfwave]", "[--separator C]", "[--format text|json|html]",
-          "[--output FILE]", "[--no-simulation]", "[--time-limit S]", "T1 ... T7"}) {
+         {"[--scheme bridge|halfwave]", "[--separator C]",
+          "[--format text|json|html|bom|netlist|waveforms]", "[--output FILE]",
+          "[--frequency 50|60]", "[--c1-tolerance PERCENT]", "[--c1-loss PERCENT]",
+          "[--installation plug-in|fixed]", "[--language ru|en]", "[--no-simulation]",
+          "[--time-limit S]", "T1 ... T7"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option << " not in\n" << usage;
     }
     for (const char* limit : {"0", "-1", "1e3", "3601", "x", ""}) {

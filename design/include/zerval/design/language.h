@@ -13,6 +13,13 @@ namespace zerval::design {
 // English may hold numbered places "{1}", "{2}" that the translation keeps.
 const char* Tr(const char* english);
 
+// Marks `english` for the catalogue without translating it yet: for a text
+// made on a thread that is not the report's, translated with Tr where it is
+// shown.
+constexpr const char* TrLater(const char* english) {
+    return english;
+}
+
 // While it lives, Tr answers on this thread in `language` ("ru", "en", …),
 // or, for "", in the language the environment asks for (LanguageOf).
 // A window that renders its report on a worker thread puts one around
