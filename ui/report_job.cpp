@@ -129,8 +129,8 @@ ReportOutcome RunReportJob(const ReportJob& job) noexcept {
     try {
         try {
             if (job.destination.isEmpty()) {
-                zerval::design::RemoveFoldersOlderThan(ToPath(job.cache_folder), kReportFolderPrefix,
-                                                       std::chrono::hours(24));
+                zerval::design::RemoveFoldersOlderThan(ToPath(job.cache_folder),
+                                                       kReportFolderPrefix, std::chrono::hours(24));
             }
             const std::string html = job.build(job.design, *job.cancel);
             if (job.cancel->load()) {

@@ -36,8 +36,8 @@
 #include "report_menu.h"
 #include "report_options_dialog.h"
 #include "window_fixture.h"
-#include "zerval/design/language.h"
 #include "zerval/app/qt_translations.h"
+#include "zerval/design/language.h"
 
 using zerval::design::Installation;
 using zerval::design::WorstCase;
