@@ -18,6 +18,7 @@
 #include "report_command.h"
 #include "request.h"
 #include "zerval/decimal_separator.h"
+#include "zerval/design/language.h"
 #include "zerval/errors.h"
 #include "zerval/extended.h"
 #include "zerval/supply.h"
@@ -28,36 +29,39 @@ using zerval::cli::kCalculationFailed;
 using zerval::cli::kSuccess;
 using zerval::cli::kUsageOrBadRequest;
 
-const std::string kUsage =
-    "Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
-    "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
-    "       zerval-calc report --help\n"
-    "\n"
-    "Dimensions a transformerless supply with a dropper capacitor.\n"
-    "T1..T7 are the field texts, in order: output voltage (V), largest and\n"
-    "smallest load current (mA), largest and smallest mains voltage (V),\n"
-    "smallest zener current (mA), peak-to-peak ripple (V). Numbers are read\n"
-    "with the decimal separator C (default: the user's locale's).\n"
-    "\n"
-    "Prints C1 (uF), the largest zener current (mA) and C2 (uF), one per line.\n"
-    "\n"
-    "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
-    "  --separator C             decimal separator: one printable ASCII character\n"
-    "                            other than a digit, E, e, + and -\n"
-    "  --jsonl                   read {\"scheme\": ..., \"texts\": [7 strings]} per line\n"
-    "                            from stdin, answer {\"results\": [3 strings]} or\n"
-    "                            {\"error\": ..., \"class\": ...} per line; a line may\n"
-    "                            hold up to " +
-    std::to_string(zerval::cli::kLineLimit) + " bytes and nest " +
-    std::to_string(zerval::cli::kNestingLimit) +
-    " levels deep\n"
-    "  --help                    show this text\n"
-    "\n"
-    "Exit status:\n"
-    "  0  success\n"
-    "  1  the calculation failed (message on stderr)\n"
-    "  2  usage error, or some JSON line was not a valid request\n"
-    "  3  reading the input or writing the results failed (message on stderr)\n";
+// In the language the environment asks for, as the report is.
+std::string Usage() {
+    const zerval::design::LanguageScope language("");
+    return zerval::design::Fill(
+        zerval::design::Tr(
+            "Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
+            "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
+            "       zerval-calc report --help\n"
+            "\n"
+            "Dimensions a transformerless supply with a dropper capacitor.\n"
+            "T1..T7 are the field texts, in order: output voltage (V), largest and\n"
+            "smallest load current (mA), largest and smallest mains voltage (V),\n"
+            "smallest zener current (mA), peak-to-peak ripple (V). Numbers are read\n"
+            "with the decimal separator C (default: the user's locale's).\n"
+            "\n"
+            "Prints C1 (uF), the largest zener current (mA) and C2 (uF), one per line.\n"
+            "\n"
+            "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
+            "  --separator C             decimal separator: one printable ASCII character\n"
+            "                            other than a digit, E, e, + and -\n"
+            "  --jsonl                   read {\"scheme\": ..., \"texts\": [7 strings]} per line\n"
+            "                            from stdin, answer {\"results\": [3 strings]} or\n"
+            "                            {\"error\": ..., \"class\": ...} per line; a line may\n"
+            "                            hold up to {1} bytes and nest {2} levels deep\n"
+            "  --help                    show this text\n"
+            "\n"
+            "Exit status:\n"
+            "  0  success\n"
+            "  1  the calculation failed (message on stderr)\n"
+            "  2  usage error, or some JSON line was not a valid request\n"
+            "  3  reading the input or writing the results failed (message on stderr)\n"),
+        {std::to_string(zerval::cli::kLineLimit), std::to_string(zerval::cli::kNestingLimit)});
+}
 
 // What the command line asked for; an option not given stays empty.
 struct Options : zerval::cli::CommonOptions {
@@ -140,11 +144,11 @@ int main(int argc, char** argv) {
     try {
         options = Parse(argc, argv);
     } catch (const UsageError& error) {
-        std::cerr << "zerval-calc: " << error.what << "\n\n" << kUsage;
+        std::cerr << "zerval-calc: " << error.what << "\n\n" << Usage();
         return kUsageOrBadRequest;
     }
     if (options.help) {
-        return Print(kUsage);
+        return Print(Usage());
     }
     zerval::EstablishFloatingPointEnvironment();
     const char separator =

@@ -18,6 +18,7 @@
 #include "output.h"
 #include "zerval/decimal_separator.h"
 #include "zerval/design/exports.h"
+#include "zerval/design/language.h"
 #include "zerval/design/quoted_name.h"
 #include "zerval/design/replaced_file.h"
 #include "zerval/design/report.h"
@@ -28,7 +29,7 @@
 namespace zerval::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = design::TrLater(
     "Usage: zerval-calc report [--scheme bridge|halfwave] [--separator C]\n"
     "                          [--format text|json|html|bom|netlist|waveforms]\n"
     "                          [--output FILE]\n"
@@ -37,11 +38,11 @@ constexpr const char* kUsage =
     "                          [--language ru|en] [--no-simulation] [--time-limit S]\n"
     "                          T1 ... T7\n"
     "\n"
-    "The design report: the three results exactly as calculated, standard parts\n"
-    "with their ratings (C1, bleeder, surge resistor, fuse, diodes, zener, C2),\n"
-    "the mains side, and an ngspice simulation at both corners of the mains and\n"
-    "load range with the verdict whether the design holds. The circuit is not\n"
-    "isolated from the mains.\n"
+    "The design report: the three results exactly as calculated, parts that can\n"
+    "be bought with their ratings at the worst corners of the mains, the load and\n"
+    "the parts' tolerances (C1, bleeder, surge resistor, fuse, varistor, diodes,\n"
+    "zener, C2), the faults, and ngspice simulations with the verdict whether the\n"
+    "design holds. The circuit is not isolated from the mains.\n"
     "\n"
     "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
     "  --separator C             decimal separator: one printable ASCII character\n"
@@ -76,7 +77,13 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when the report was written (whether or not the design\n"
     "holds), 1 when the calculation fails or the report cannot be made, 2 on a\n"
-    "usage error, 3 when the report cannot be written (message on stderr).\n";
+    "usage error, 3 when the report cannot be written (message on stderr).\n");
+
+// In the language the environment asks for, as the report is.
+std::string Usage() {
+    const design::LanguageScope language("");
+    return design::Tr(kUsage);
+}
 
 enum class Format { Text, Json, Html, Bom, Netlist, Waveforms };
 
@@ -192,11 +199,11 @@ int RunReport(int argc, char** argv) {
     try {
         options = Parse(argc, argv);
     } catch (const UsageError& error) {
-        std::cerr << "zerval-calc report: " << error.what << "\n\n" << kUsage;
+        std::cerr << "zerval-calc report: " << error.what << "\n\n" << Usage();
         return kUsageOrBadRequest;
     }
     if (options.help) {
-        return WriteAndClose(STDOUT_FILENO, kUsage, "write the results");
+        return WriteAndClose(STDOUT_FILENO, Usage(), "write the results");
     }
     // Before anything is started or made: an interrupted report leaves
     // neither a helper program running nor a temporary file behind.

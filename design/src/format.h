@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zerval/design/language.h"
+
 namespace zerval::design {
 
 // value rounded to `significant` digits first, then laid out, trailing zeros
@@ -21,11 +23,6 @@ std::string Ohms(double ohms, char separator);
 
 // The C form of a number, whatever the locale: for decks and scripts.
 std::string PlainNumber(double value);
-
-// pattern with "{1}", "{2}", … replaced by the arguments, so that a
-// translation may put them in its own order.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string> args);
-std::string Fill(std::string_view pattern, const std::vector<std::string>& args);
 
 // Text safe between tags and inside quoted attributes: & < > " ' escaped.
 std::string EscapeHtml(const std::string& text);

@@ -92,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
         Language{"language_list", {}, "LC_ALL= LANG=en_US.UTF-8 LANGUAGE=ru:en", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The usage text speaks the language the variables ask for, as the report
+// does; English otherwise.
+TEST_F(Exports, HelpFollowsTheUsualVariables) {
+    const Outcome russian = Report({"--help"}, "LC_ALL= LANG=ru_RU.UTF-8", {});
+    ASSERT_EQ(russian.status, 0) << russian.err;
+    EXPECT_TRUE(russian.out.starts_with("Использование: zerval-calc report")) << russian.out;
+    EXPECT_NE(russian.out.find("Схема не изолирована от сети."), std::string::npos);
+    const Outcome english = Report({"--help"}, "", {});
+    EXPECT_TRUE(english.out.starts_with("Usage: zerval-calc report")) << english.out;
+}
+
 // RFC 4180 records: fields split at the separator outside quotes, doubled
 // quotes inside them read as one. Each record must end with CRLF.
 std::vector<std::vector<std::string>> ReadCsv(const std::string& text, char separator) {

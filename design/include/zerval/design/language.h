@@ -4,7 +4,10 @@
 // language, and what a text stays when no catalogue has it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zerval::design {
 
@@ -19,6 +22,12 @@ const char* Tr(const char* english);
 constexpr const char* TrLater(const char* english) {
     return english;
 }
+
+// pattern with "{1}", "{2}", … replaced by the arguments, so that a
+// translation may put them in its own order; a brace that names no argument
+// stays as it is.
+std::string Fill(std::string_view pattern, std::initializer_list<std::string> args);
+std::string Fill(std::string_view pattern, const std::vector<std::string>& args);
 
 // While it lives, Tr answers on this thread in `language` ("ru", "en", …),
 // or, for "", in the language the environment asks for (LanguageOf).
