@@ -19,11 +19,8 @@ std::optional<std::string> OptionValue(std::string_view arg, std::string_view na
 }
 
 RectifierScheme SchemeNamed(const std::string& value) {
-    if (value == "bridge") {
-        return RectifierScheme::Bridge;
-    }
-    if (value == "halfwave") {
-        return RectifierScheme::HalfWave;
+    if (const auto scheme = SchemeFromToken(value)) {
+        return *scheme;
     }
     throw UsageError{"--scheme must be bridge or halfwave, not '" + value + "'"};
 }

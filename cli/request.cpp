@@ -110,8 +110,9 @@ class Walk {
         if (value.get_string().get(name) != simdjson::SUCCESS) {
             return BrokenHere();
         }
-        good_scheme_ = name == "bridge" || name == "halfwave";
-        scheme = name == "halfwave" ? RectifierScheme::HalfWave : RectifierScheme::Bridge;
+        const auto named = SchemeFromToken(name);
+        good_scheme_ = named.has_value();
+        scheme = named.value_or(RectifierScheme::Bridge);
         return true;
     }
 

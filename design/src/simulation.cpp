@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "format.h"
 #include "words.h"
@@ -430,6 +431,17 @@ Simulation Combine(Simulation simulation, std::initializer_list<const Outcome*> 
     return simulation;
 }
 
+// Starts f on a thread of its own; where no thread can be started (some
+// emulators), runs it when its result is asked for instead.
+template <typename F, typename... Args>
+auto Start(F f, Args&&... args) {
+    try {
+        return std::async(std::launch::async, f, std::forward<Args>(args)...);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, f, std::forward<Args>(args)...);
+    }
+}
+
 }  // namespace
 
 std::string Netlist(const Circuit& circuit, Run run, double seconds) {
@@ -474,8 +486,8 @@ std::string Netlist(const Circuit& circuit, Run run, double seconds) {
 }
 
 Simulation SimulateCorners(const Circuit& circuit, const SimulationOptions& options) {
-    auto strong = std::async(std::launch::async, RunCorner, std::cref(circuit), Run::Strong,
-                             std::cref(options), circuit.zener_min_ma);
+    auto strong =
+        Start(RunCorner, std::cref(circuit), Run::Strong, std::cref(options), circuit.zener_min_ma);
     CornerRun weak = RunCorner(circuit, Run::Weak, options, circuit.zener_min_ma);
     CornerRun strong_run = strong.get();
     Simulation simulation;
@@ -487,16 +499,15 @@ Simulation SimulateCorners(const Circuit& circuit, const SimulationOptions& opti
 
 Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     // Separate processes: two cores finish them in about half the time.
-    auto no_load = std::async(std::launch::async, RunCorner, std::cref(circuit), Run::NoLoad,
-                              std::cref(options), circuit.zener_min_ma);
+    auto no_load =
+        Start(RunCorner, std::cref(circuit), Run::NoLoad, std::cref(options), circuit.zener_min_ma);
     SwitchOn switch_on;
-    auto switched = std::async(std::launch::async, RunSwitchOn, std::cref(circuit),
-                               std::cref(options), std::ref(switch_on));
+    auto switched = Start(RunSwitchOn, std::cref(circuit), std::cref(options), std::ref(switch_on));
     double residual = 0, open_volts = 0;
-    auto bleeder = std::async(std::launch::async, RunLastValue, std::cref(circuit), Run::Bleeder,
-                              std::cref(options), "v(x)", std::ref(residual));
-    auto open = std::async(std::launch::async, RunLastValue, std::cref(circuit), Run::ZenerOpen,
-                           std::cref(options), "v(p)", std::ref(open_volts));
+    auto bleeder = Start(RunLastValue, std::cref(circuit), Run::Bleeder, std::cref(options), "v(x)",
+                         std::ref(residual));
+    auto open = Start(RunLastValue, std::cref(circuit), Run::ZenerOpen, std::cref(options), "v(p)",
+                      std::ref(open_volts));
     Simulation corners = SimulateCorners(circuit, options);
     const CornerRun no_load_run = no_load.get();
     const Outcome switch_on_outcome = switched.get();
