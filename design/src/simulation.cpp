@@ -320,6 +320,16 @@ std::optional<Columns> SteadyColumns(const Waves& waves) {
     return Columns{*out, *zener, *c1};
 }
 
+// The conditions of a run of the circuit: the weak corner's, or the strong
+// corner's, without its load for the no-load run.
+Condition ConditionOf(const Circuit& circuit, Run run) {
+    Condition at = run == Run::Weak ? circuit.weak : circuit.strong;
+    if (run == Run::NoLoad) {
+        at.load_ma = 0;
+    }
+    return at;
+}
+
 struct CornerRun {
     Outcome outcome;
     Corner corner;
@@ -329,11 +339,7 @@ struct CornerRun {
 // Lengthens the run while the output still drifts, up to the longest run.
 CornerRun RunCorner(const Circuit& circuit, Run run, const SimulationOptions& options,
                     double zener_min_ma) {
-    const Condition& at = run == Run::Weak ? circuit.weak : circuit.strong;
-    Condition condition = at;
-    if (run == Run::NoLoad) {
-        condition.load_ma = 0;
-    }
+    const Condition condition = ConditionOf(circuit, run);
     CornerRun result;
     for (int cycles = rules::kFirstRunCycles; cycles <= rules::kLongestRunCycles; cycles *= 2) {
         const double seconds = cycles * Period(circuit);
@@ -452,14 +458,11 @@ std::string Netlist(const Circuit& circuit, Run run, double seconds) {
         case Run::Strong:
         case Run::NoLoad:
         case Run::SwitchOn: {
-            Condition at = run == Run::Weak ? circuit.weak : circuit.strong;
+            const Condition at = ConditionOf(circuit, run);
             const char* title = run == Run::Weak     ? "weak corner"
                                 : run == Run::Strong ? "strong corner"
                                 : run == Run::NoLoad ? "strong corner, load disconnected"
                                                      : "switch-on at the mains peak";
-            if (run == Run::NoLoad) {
-                at.load_ma = 0;
-            }
             deck << "capacitor dropper supply: " << title << "\n";
             AddCircuit(deck, circuit, at, run == Run::SwitchOn, true);
             AddControl(deck, step, seconds, "v(p) i(VZENER) i(VFUSE)");
