@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "format.h"
+#include "helper_failure.h"
 #include "words.h"
 #include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
-#include "zerval/design/quoted_name.h"
 
 namespace zerval::design {
 namespace {
@@ -74,35 +74,25 @@ std::string Script(const Corner& corner, const Limit& low, const Limit& high, co
     return s.str();
 }
 
-std::string Seconds(std::chrono::milliseconds limit) {
-    return PlainNumber(static_cast<double>(limit.count()) / 1000);
-}
+constexpr HelperWords kGnuplotWords{
+    TrLater("gnuplot is not installed ({1} was not found); install gnuplot-nox"),
+    TrLater("gnuplot did not finish within {1} s and was stopped"),
+    TrLater("gnuplot was ended by a signal"),
+    TrLater("gnuplot could not be started: {1}"),
+    TrLater("the report was cancelled"),
+    TrLater("gnuplot failed (exit status {1}): {2}"),
+};
 
 // The outcome of a run that gave no plot, in words; empty when it may have.
 std::string Failure(const ProcessOutcome& run, const std::string& gnuplot,
                     std::chrono::milliseconds time_limit) {
-    using Kind = ProcessOutcome::Kind;
-    switch (run.kind) {
-        case Kind::NotFound:
-            return Fill(Tr("gnuplot is not installed ({1} was not found); install gnuplot-nox"),
-                        {QuotedName(gnuplot)});
-        case Kind::TimedOut:
-            return Fill(Tr("gnuplot did not finish within {1} s and was stopped"),
-                        {Seconds(time_limit)});
-        case Kind::Cancelled:
-            return Tr("the report was cancelled");
-        case Kind::Killed:
-            return Tr("gnuplot was ended by a signal");
-        case Kind::Failed:
-            return Fill(Tr("gnuplot could not be started: {1}"), {SystemReason(run.error)});
-        case Kind::Exited:
-            if (run.exit_code != 0) {
-                return Fill(Tr("gnuplot failed (exit status {1}): {2}"),
-                            {std::to_string(run.exit_code), OutputExcerpt(run.output)});
-            }
-            return {};
+    if (const auto failure = NotRunToItsEnd(run, kGnuplotWords, gnuplot, time_limit)) {
+        return failure->Message();
     }
-    return Tr("gnuplot failed");
+    if (run.exit_code != 0) {
+        return FailedWithStatus(kGnuplotWords, run.exit_code, OutputExcerpt(run.output)).Message();
+    }
+    return {};
 }
 
 Plot Make(const Corner& corner, const Limit& low, const Limit& high, const Limit& zener,

@@ -13,11 +13,11 @@
 #include <system_error>
 
 #include "format.h"
+#include "helper_failure.h"
 #include "words.h"
 #include "zerval/design/child_files.h"
 #include "zerval/design/private_folder.h"
 #include "zerval/design/process.h"
-#include "zerval/design/quoted_name.h"
 #include "zerval/design/rules.h"
 
 namespace zerval::design {
@@ -230,24 +230,52 @@ bool Contains(std::string text, std::string_view what) {
     return text.find(what) != std::string::npos;
 }
 
-// What one ngspice process gave: its waveforms, or why there are none.
+constexpr HelperWords kNgspiceWords{
+    TrLater("ngspice is not installed ({1} was not found); install the Debian package ngspice"),
+    TrLater("ngspice did not finish within {1} s and was stopped"),
+    TrLater("ngspice was ended by a signal"),
+    TrLater("ngspice could not be started: {1}"),
+    TrLater("the simulation was cancelled"),
+    TrLater("ngspice failed (exit status {1}): {2}"),
+};
+
+Simulation::Status StatusOf(ProcessOutcome::Kind kind) {
+    using Kind = ProcessOutcome::Kind;
+    using Status = Simulation::Status;
+    switch (kind) {
+        case Kind::NotFound:
+            return Status::Missing;
+        case Kind::TimedOut:
+            return Status::TimedOut;
+        case Kind::Cancelled:
+            return Status::Cancelled;
+        case Kind::Exited:
+        case Kind::Killed:
+        case Kind::Failed:
+            break;
+    }
+    return Status::Failed;
+}
+
+// What one ngspice process gave: its waveforms, or why there are none, told
+// on the report's own thread (Message).
 struct Outcome {
     Simulation::Status status = Simulation::Status::Failed;
-    // Why there are none: a sentence with numbered places, filled and
-    // translated on the report's own thread (Message).
-    const char* why = "";
-    std::vector<std::string> details;
+    HelperFailure failure;
     Waves waves;
-    std::string Message() const { return Fill(Tr(why), details); }
+    std::string Message() const { return failure.Message(); }
     bool Done() const { return status == Simulation::Status::Done; }
 };
 
-Outcome Fail(Simulation::Status status, const char* why, std::vector<std::string> details = {}) {
+Outcome Fail(Simulation::Status status, HelperFailure failure) {
     Outcome outcome;
     outcome.status = status;
-    outcome.why = why;
-    outcome.details = std::move(details);
+    outcome.failure = std::move(failure);
     return outcome;
+}
+
+Outcome Fail(Simulation::Status status, const char* why, std::vector<std::string> details = {}) {
+    return Fail(status, HelperFailure{ProcessOutcome::Kind::Failed, why, std::move(details)});
 }
 
 Outcome Execute(const std::string& deck, double seconds, const SimulationOptions& options) {
@@ -259,27 +287,9 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
     // -n: no .spiceinit, neither the user's nor one in the folder.
     const ProcessOutcome run = RunProcess({options.ngspice, "-b", "-n", kDeckFile}, folder.Path(),
                                           options.time_limit, options.cancel);
-    using Kind = ProcessOutcome::Kind;
     using Status = Simulation::Status;
-    switch (run.kind) {
-        case Kind::NotFound:
-            return Fail(Status::Missing,
-                        TrLater("ngspice is not installed ({1} was not found); install the Debian "
-                                "package ngspice"),
-                        {QuotedName(options.ngspice)});
-        case Kind::TimedOut:
-            return Fail(Status::TimedOut,
-                        TrLater("ngspice did not finish within {1} s and was stopped"),
-                        {Number(static_cast<double>(options.time_limit.count()) / 1000)});
-        case Kind::Killed:
-            return Fail(Status::Failed, TrLater("ngspice was ended by a signal"));
-        case Kind::Failed:
-            return Fail(Status::Failed, TrLater("ngspice could not be started: {1}"),
-                        {SystemReason(run.error)});
-        case Kind::Cancelled:
-            return Fail(Status::Cancelled, TrLater("the simulation was cancelled"));
-        case Kind::Exited:
-            break;
+    if (auto failure = NotRunToItsEnd(run, kNgspiceWords, options.ngspice, options.time_limit)) {
+        return Fail(StatusOf(failure->kind), std::move(*failure));
     }
     if (Contains(run.output, "timestep too small")) {
         return Fail(Status::NotConverged, TrLater("ngspice did not converge: {1}"),
@@ -299,8 +309,7 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
                         TrLater("ngspice failed (exit status {1}): no waveforms in its results"),
                         {std::to_string(run.exit_code)});
         }
-        return Fail(Status::Failed, TrLater("ngspice failed (exit status {1}): {2}"),
-                    {std::to_string(run.exit_code), reason});
+        return Fail(Status::Failed, FailedWithStatus(kNgspiceWords, run.exit_code, reason));
     }
     if (outcome.waves.End() < seconds * (1 - 1e-6)) {
         return Fail(Status::Failed,
