@@ -1,5 +1,5 @@
-// What the tests of the report under a hostile environment share: running
-// the real zerval-calc with a chosen environment, stand-ins for its helper
+// What the tests that run the real zerval-calc share: running it with a
+// chosen environment and no shell between, stand-ins for its helper
 // programs, and checks that nothing of a run is left behind.
 #pragma once
 
@@ -19,16 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "shell_text.h"
+
 namespace zerval::companion {
 
 namespace fs = std::filesystem;
 
-inline std::string Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using shell::Slurp;
 
 // A folder of the test's own in the system's temporary folder, removed with
 // everything in it at the end.
@@ -144,6 +141,16 @@ class Companion {
 
 inline Ending RunCompanion(const Launch& launch, const fs::path& files) {
     return Companion(launch, files).Wait();
+}
+
+// "zerval-calc report ARGS" under a locale whose separator is the period and
+// with LANGUAGE unset, environment ("NAME=value", or "NAME" to unset) over
+// that; its output caught in a folder that is removed afterwards.
+inline Ending RunReport(std::vector<std::string> args, std::vector<std::string> environment = {}) {
+    args.insert(args.begin(), "report");
+    environment.insert(environment.begin(), "LANGUAGE");
+    const Scratch files;
+    return RunCompanion({std::move(args), std::move(environment), {}, false}, files.Path());
 }
 
 // The executable of that name in a folder of PATH, or "" when none.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "companion_run.h"
 #include "shell_text.h"
 #include "test_support.h"
 #include "zerval/design/private_folder.h"
@@ -18,29 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-using zerval::shell::Quote;
+using Outcome = zerval::companion::Ending;
+using zerval::companion::RunReport;
 using zerval::shell::Slurp;
 
 class ReportCommand : public testing::Test {
   protected:
-    // Runs "zerval-calc report ARGS" under a locale whose separator is the
-    // period; environment is prepended as given ("PATH=/x").
-    Outcome Report(const std::vector<std::string>& args, const std::string& environment = "") {
-        std::string command = "LC_ALL=C " + environment + " " + Quote(ZERVAL_CALC) + " report";
-        for (const std::string& arg : args) {
-            command += " " + Quote(arg);
-        }
-        command += " >" + Quote(dir_.Path() / "out") + " 2>" + Quote(dir_.Path() / "err");
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_.Path() / "out"),
-                Slurp(dir_.Path() / "err")};
-    }
     zerval::design::PrivateFolder dir_{"zerval-report-cli-"};
 };
 
@@ -53,7 +37,7 @@ std::vector<std::string> With(std::vector<std::string> options) {
 }
 
 TEST_F(ReportCommand, TextIsTheDefault) {
-    const Outcome o = Report(With({"--no-simulation"}));
+    const Outcome o = RunReport(With({"--no-simulation"}));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(o.out.starts_with("Dropper-capacitor supply"));
     EXPECT_NE(o.out.find("not isolated from the mains"), std::string::npos);
@@ -65,7 +49,7 @@ TEST_F(ReportCommand, JsonWithSimulationOrHonestlyWithout) {
     if (!zerval::design::testing::Installed("ngspice")) {
         GTEST_SKIP() << "ngspice is not installed: the simulated report is not checked";
     }
-    const Outcome o = Report(With({"--format", "json", "--scheme", "bridge"}));
+    const Outcome o = RunReport(With({"--format", "json", "--scheme", "bridge"}));
     ASSERT_EQ(o.status, 0) << o.err;
     const auto json = nlohmann::json::parse(o.out);
     EXPECT_EQ(json["results"]["c1_uF"], "1,91805845511482");
@@ -73,7 +57,7 @@ TEST_F(ReportCommand, JsonWithSimulationOrHonestlyWithout) {
 
     // With ngspice out of reach the report is still written, and says why
     // there are no simulated figures.
-    const Outcome without = Report(With({"--format=json"}), "PATH=/nonexistent");
+    const Outcome without = RunReport(With({"--format=json"}), {"PATH=/nonexistent"});
     ASSERT_EQ(without.status, 0) << without.err;
     const auto skipped = nlohmann::json::parse(without.out);
     EXPECT_EQ(skipped["simulation"]["status"], "missing");
@@ -85,7 +69,7 @@ TEST_F(ReportCommand, JsonWithSimulationOrHonestlyWithout) {
 TEST_F(ReportCommand, HtmlGoesToTheOutputFile) {
     const fs::path file = dir_.Path() / "report.html";
     const Outcome o =
-        Report(With({"--format", "html", "--output", file.string(), "--no-simulation"}));
+        RunReport(With({"--format", "html", "--output", file.string(), "--no-simulation"}));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "");
     const std::string html = Slurp(file);
@@ -94,7 +78,8 @@ TEST_F(ReportCommand, HtmlGoesToTheOutputFile) {
 }
 
 TEST_F(ReportCommand, HalfWaveSchemeIsTheCalculatorsHalfWave) {
-    const Outcome o = Report(With({"--scheme", "halfwave", "--no-simulation", "--format", "json"}));
+    const Outcome o =
+        RunReport(With({"--scheme", "halfwave", "--no-simulation", "--format", "json"}));
     ASSERT_EQ(o.status, 0) << o.err;
     const auto json = nlohmann::json::parse(o.out);
     EXPECT_EQ(json["scheme"], "halfwave");
@@ -163,7 +148,7 @@ class ReportFailure : public ReportCommand, public testing::WithParamInterface<F
 // A failure is never a report: a message on stderr, nothing on stdout.
 TEST_P(ReportFailure, EndsWithAMessageAndItsStatus) {
     const Failure& f = GetParam();
-    const Outcome o = Report(f.args);
+    const Outcome o = RunReport(f.args);
     EXPECT_EQ(o.status, f.status);
     EXPECT_NE(o.err.find(f.message), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "companion_run.h"
 #include "shell_text.h"
 #include "test_support.h"
 #include "zerval/design/private_folder.h"
@@ -21,42 +22,29 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Outcome = zerval::companion::Ending;
 using zerval::shell::Quote;
 using zerval::shell::Slurp;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+const std::vector<std::string> kTwelveVolts = {"12", "100", "20", "250", "200", "5", "0,5"};
+
+// "zerval-calc report ARGS" for the 12 V, 100 mA bridge, or for the texts
+// given.
+Outcome Report(std::vector<std::string> args, std::vector<std::string> environment = {},
+               const std::vector<std::string>& texts = kTwelveVolts) {
+    args.insert(args.end(), texts.begin(), texts.end());
+    return zerval::companion::RunReport(std::move(args), std::move(environment));
+}
 
 class Exports : public testing::Test {
   protected:
-    // "zerval-calc report ARGS" for the 12 V, 100 mA bridge under the
-    // environment given, which comes after LC_ALL=C and may override it.
-    Outcome Report(const std::vector<std::string>& args, const std::string& environment = "",
-                   const std::vector<std::string>& texts = kTwelveVolts) {
-        std::string command =
-            "LC_ALL=C LANGUAGE= " + environment + " " + Quote(ZERVAL_CALC) + " report";
-        for (const auto& list : {args, texts}) {
-            for (const std::string& arg : list) {
-                command += " " + Quote(arg);
-            }
-        }
-        command += " >" + Quote(dir_.Path() / "out") + " 2>" + Quote(dir_.Path() / "err");
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir_.Path() / "out"),
-                Slurp(dir_.Path() / "err")};
-    }
-    static inline const std::vector<std::string> kTwelveVolts = {"12",  "100", "20", "250",
-                                                                 "200", "5",   "0,5"};
     zerval::design::PrivateFolder dir_{"zerval-exports-"};
 };
 
 struct Language {
     const char* name;
     std::vector<std::string> args;
-    const char* environment;
+    std::vector<std::string> environment;
     bool russian;
 };
 
@@ -81,25 +69,28 @@ TEST_P(ReportLanguage, FollowsTheOptionThenTheUsualVariables) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportLanguage,
     testing::Values(
-        Language{"english_asked", {"--language", "en"}, "LANG=ru_RU.UTF-8 LANGUAGE=ru", false},
-        Language{"c_locale", {}, "", false},
+        Language{"english_asked", {"--language", "en"}, {"LANG=ru_RU.UTF-8", "LANGUAGE=ru"}, false},
+        Language{"c_locale", {}, {}, false},
         // gettext's rule: LANGUAGE means nothing under the C locale.
-        Language{"c_locale_ignores_language", {}, "LANGUAGE=ru", false},
-        Language{"english_locale", {}, "LC_ALL= LANG=en_US.UTF-8", false},
-        Language{"russian_asked", {"--language", "ru"}, "", true},
-        Language{"russian_locale", {}, "LC_ALL= LANG=ru_RU.UTF-8", true},
-        Language{"russian_messages", {}, "LC_ALL= LC_MESSAGES=ru_RU.UTF-8 LANG=en_US.UTF-8", true},
-        Language{"language_list", {}, "LC_ALL= LANG=en_US.UTF-8 LANGUAGE=ru:en", true}),
+        Language{"c_locale_ignores_language", {}, {"LANGUAGE=ru"}, false},
+        Language{"english_locale", {}, {"LC_ALL=", "LANG=en_US.UTF-8"}, false},
+        Language{"russian_asked", {"--language", "ru"}, {}, true},
+        Language{"russian_locale", {}, {"LC_ALL=", "LANG=ru_RU.UTF-8"}, true},
+        Language{"russian_messages",
+                 {},
+                 {"LC_ALL=", "LC_MESSAGES=ru_RU.UTF-8", "LANG=en_US.UTF-8"},
+                 true},
+        Language{"language_list", {}, {"LC_ALL=", "LANG=en_US.UTF-8", "LANGUAGE=ru:en"}, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The usage text speaks the language the variables ask for, as the report
 // does; English otherwise.
 TEST_F(Exports, HelpFollowsTheUsualVariables) {
-    const Outcome russian = Report({"--help"}, "LC_ALL= LANG=ru_RU.UTF-8", {});
+    const Outcome russian = Report({"--help"}, {"LC_ALL=", "LANG=ru_RU.UTF-8"}, {});
     ASSERT_EQ(russian.status, 0) << russian.err;
     EXPECT_TRUE(russian.out.starts_with("Использование: zerval-calc report")) << russian.out;
     EXPECT_NE(russian.out.find("Схема не изолирована от сети."), std::string::npos);
-    const Outcome english = Report({"--help"}, "", {});
+    const Outcome english = Report({"--help"}, {}, {});
     EXPECT_TRUE(english.out.starts_with("Usage: zerval-calc report")) << english.out;
 }
 
@@ -151,7 +142,7 @@ TEST_P(BillOfMaterials, ListsEveryPartForASpreadsheetOfTheSameSeparator) {
     std::vector<std::string> texts = kTwelveVolts;
     texts.back() = std::string("0") + s.decimal + "5";
     const Outcome o =
-        Report({"--no-simulation", "--format", "bom", "--separator", s.decimal}, "", texts);
+        Report({"--no-simulation", "--format", "bom", "--separator", s.decimal}, {}, texts);
     ASSERT_EQ(o.status, 0) << o.err;
     ASSERT_TRUE(o.out.starts_with("\xEF\xBB\xBF")) << "no byte-order mark";
     const auto records = ReadCsv(o.out.substr(3), s.field_separator);
