@@ -121,21 +121,49 @@ Circuit CircuitOf(const Design& design) {
     return circuit;
 }
 
+namespace {
+
+// Each condition of the verdict: its key, its name, its unit and its sense.
+struct CheckKind {
+    const char* key;
+    const char* label;
+    const char* unit;
+    bool at_least;
+};
+
+constexpr CheckKind kZenerCurrent{"zener_current", TrLater("Mean zener current at the weak corner"),
+                                  TrLater("mA"), true};
+constexpr CheckKind kRippleWeak{"ripple_weak", TrLater("Ripple at the weak corner"), TrLater("V"),
+                                false};
+constexpr CheckKind kRippleStrong{"ripple_strong", TrLater("Ripple at the strong corner"),
+                                  TrLater("V"), false};
+constexpr CheckKind kWindowWeak{"window_weak", TrLater("Lowest output at the weak corner"),
+                                TrLater("V"), true};
+constexpr CheckKind kWindowStrong{"window_strong", TrLater("Highest output at the strong corner"),
+                                  TrLater("V"), false};
+constexpr CheckKind kZenerPower{"zener_power", TrLater("Zener power at the strong corner"),
+                                TrLater("W"), false};
+
+Check Judged(const CheckKind& kind, double value, double limit) {
+    return {kind.key,      kind.at_least ? value >= limit : value <= limit,
+            value,         limit,
+            kind.at_least, kind.label,
+            kind.unit};
+}
+
+}  // namespace
+
 std::vector<Check> ChecksOf(const Design& design, const Simulation& simulation) {
-    const double ripple = design.inputs.RippleVoltage;
-    const double zener_min = design.inputs.ZenerCurrentMin;
-    const double power_limit = design.zener.rated_watts / rules::kPowerMargin;
     const Corner& weak = simulation.weak;
     const Corner& strong = simulation.strong;
+    const double ripple = design.inputs.RippleVoltage;
     return {
-        {"zener_current", weak.zener_mean_ma >= zener_min, weak.zener_mean_ma, zener_min, true},
-        {"ripple_weak", weak.ripple <= ripple, weak.ripple, ripple, false},
-        {"ripple_strong", strong.ripple <= ripple, strong.ripple, ripple, false},
-        {"window_weak", weak.out_min >= design.zener.window_low, weak.out_min,
-         design.zener.window_low, true},
-        {"window_strong", strong.out_max <= design.zener.window_high, strong.out_max,
-         design.zener.window_high, false},
-        {"zener_power", strong.zener_watts <= power_limit, strong.zener_watts, power_limit, false},
+        Judged(kZenerCurrent, weak.zener_mean_ma, design.inputs.ZenerCurrentMin),
+        Judged(kRippleWeak, weak.ripple, ripple),
+        Judged(kRippleStrong, strong.ripple, ripple),
+        Judged(kWindowWeak, weak.out_min, design.zener.window_low),
+        Judged(kWindowStrong, strong.out_max, design.zener.window_high),
+        Judged(kZenerPower, strong.zener_watts, design.zener.rated_watts / rules::kPowerMargin),
     };
 }
 

@@ -444,46 +444,17 @@ Section FaultsSection(const Report& report, const Writer& w) {
     return section;
 }
 
-std::string CheckLabel(const std::string& key) {
-    if (key == "zener_current") {
-        return Tr("Mean zener current at the weak corner");
-    }
-    if (key == "ripple_weak") {
-        return Tr("Ripple at the weak corner");
-    }
-    if (key == "ripple_strong") {
-        return Tr("Ripple at the strong corner");
-    }
-    if (key == "window_weak") {
-        return Tr("Lowest output at the weak corner");
-    }
-    if (key == "window_strong") {
-        return Tr("Highest output at the strong corner");
-    }
-    return Tr("Zener power at the strong corner");
-}
-
-std::string CheckUnit(const std::string& key) {
-    if (key == "zener_current") {
-        return Tr("mA");
-    }
-    if (key == "zener_power") {
-        return Tr("W");
-    }
-    return Tr("V");
-}
-
 Section ChecksSection(SectionKind kind, std::string title, const std::vector<Check>& checks,
                       const Writer& w) {
     Section section{kind, std::move(title), {}, ""};
     for (const Check& check : checks) {
-        const std::string unit = CheckUnit(check.key);
+        const std::string unit = Tr(check.unit);
         std::string rule =
             check.holds
                 ? Holds(true)
                 : Fill(check.at_least ? Tr("{1}: short by {2} {3}") : Tr("{1}: over by {2} {3}"),
                        {Holds(false), w.Figure(std::abs(check.value - check.limit)), unit});
-        section.rows.push_back({CheckLabel(check.key),
+        section.rows.push_back({Tr(check.label),
                                 w.Figure(check.value) + " " + unit +
                                     (check.at_least ? " ≥ " : " ≤ ") + w.Figure(check.limit) + " " +
                                     unit + "?",

@@ -23,6 +23,9 @@ struct Check {
     double value = 0;  // simulated
     double limit = 0;
     bool at_least = false;  // value must be >= limit (otherwise <=)
+    // Its name and the unit of both figures, translated where they are shown.
+    const char* label = "";
+    const char* unit = "";
 };
 
 std::vector<Check> ChecksOf(const Design& design, const Simulation& simulation);
