@@ -6,11 +6,14 @@
 #include "line_reader.h"
 #include "output.h"
 #include "request.h"
+#include "zerval/design/language.h"
 #include "zerval/errors.h"
 #include "zerval/supply.h"
 
 namespace zerval::cli {
 namespace {
+
+using design::Tr;
 
 constexpr std::size_t kLongLine = std::size_t{1} << 20;
 
@@ -56,9 +59,9 @@ int RunJsonLines(int in_fd, int out_fd, char separator) {
         }
         if (next == LineReader::Next::ReadFailed) {
             if (!out.Close()) {
-                ReportInputOutputFailure("write the results", out.Error());
+                ReportInputOutputFailure(Tr("write the results"), out.Error());
             }
-            return ReportInputOutputFailure("read the requests", reader.Error());
+            return ReportInputOutputFailure(Tr("read the requests"), reader.Error());
         }
         if (next == LineReader::Next::TooLong) {
             AnswerBadLine(out, number, "longer than " + std::to_string(kLineLimit) + " bytes");
@@ -84,7 +87,7 @@ int RunJsonLines(int in_fd, int out_fd, char separator) {
         }
     }
     if (!out.Close()) {
-        return ReportInputOutputFailure("write the results", out.Error());
+        return ReportInputOutputFailure(Tr("write the results"), out.Error());
     }
     return status;
 }

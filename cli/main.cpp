@@ -28,38 +28,37 @@ namespace {
 using zerval::cli::kCalculationFailed;
 using zerval::cli::kSuccess;
 using zerval::cli::kUsageOrBadRequest;
+using zerval::design::Fill;
+using zerval::design::Tr;
 
-// In the language the environment asks for, as the report is.
 std::string Usage() {
-    const zerval::design::LanguageScope language("");
-    return zerval::design::Fill(
-        zerval::design::Tr(
-            "Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
-            "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
-            "       zerval-calc report --help\n"
-            "\n"
-            "Dimensions a transformerless supply with a dropper capacitor.\n"
-            "T1..T7 are the field texts, in order: output voltage (V), largest and\n"
-            "smallest load current (mA), largest and smallest mains voltage (V),\n"
-            "smallest zener current (mA), peak-to-peak ripple (V). Numbers are read\n"
-            "with the decimal separator C (default: the user's locale's).\n"
-            "\n"
-            "Prints C1 (uF), the largest zener current (mA) and C2 (uF), one per line.\n"
-            "\n"
-            "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
-            "  --separator C             decimal separator: one printable ASCII character\n"
-            "                            other than a digit, E, e, + and -\n"
-            "  --jsonl                   read {\"scheme\": ..., \"texts\": [7 strings]} per line\n"
-            "                            from stdin, answer {\"results\": [3 strings]} or\n"
-            "                            {\"error\": ..., \"class\": ...} per line; a line may\n"
-            "                            hold up to {1} bytes and nest {2} levels deep\n"
-            "  --help                    show this text\n"
-            "\n"
-            "Exit status:\n"
-            "  0  success\n"
-            "  1  the calculation failed (message on stderr)\n"
-            "  2  usage error, or some JSON line was not a valid request\n"
-            "  3  reading the input or writing the results failed (message on stderr)\n"),
+    return Fill(
+        Tr("Usage: zerval-calc [--scheme bridge|halfwave] [--separator C] T1 T2 T3 T4 T5 T6 T7\n"
+           "       zerval-calc --jsonl [--separator C] < requests.jsonl\n"
+           "       zerval-calc report --help\n"
+           "\n"
+           "Dimensions a transformerless supply with a dropper capacitor.\n"
+           "T1..T7 are the field texts, in order: output voltage (V), largest and\n"
+           "smallest load current (mA), largest and smallest mains voltage (V),\n"
+           "smallest zener current (mA), peak-to-peak ripple (V). Numbers are read\n"
+           "with the decimal separator C (default: the user's locale's).\n"
+           "\n"
+           "Prints C1 (uF), the largest zener current (mA) and C2 (uF), one per line.\n"
+           "\n"
+           "  --scheme bridge|halfwave  rectifier scheme (default: bridge)\n"
+           "  --separator C             decimal separator: one printable ASCII character\n"
+           "                            other than a digit, E, e, + and -\n"
+           "  --jsonl                   read {\"scheme\": ..., \"texts\": [7 strings]} per line\n"
+           "                            from stdin, answer {\"results\": [3 strings]} or\n"
+           "                            {\"error\": ..., \"class\": ...} per line; a line may\n"
+           "                            hold up to {1} bytes and nest {2} levels deep\n"
+           "  --help                    show this text\n"
+           "\n"
+           "Exit status:\n"
+           "  0  success\n"
+           "  1  the calculation failed (message on stderr)\n"
+           "  2  usage error, or some JSON line was not a valid request\n"
+           "  3  reading the input or writing the results failed (message on stderr)\n"),
         {std::to_string(zerval::cli::kLineLimit), std::to_string(zerval::cli::kNestingLimit)});
 }
 
@@ -80,7 +79,7 @@ Options Parse(int argc, char** argv) {
         if (arg == "--jsonl") {
             options.jsonl = true;
         } else {
-            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+            throw UsageError{Fill(Tr("unknown option '{1}'"), {std::string(arg)})};
         }
     }
     if (options.help) {
@@ -88,10 +87,10 @@ Options Parse(int argc, char** argv) {
     }
     if (options.jsonl) {
         if (!options.texts.empty()) {
-            throw UsageError{"--jsonl takes its texts from stdin, not from the command line"};
+            throw UsageError{Tr("--jsonl takes its texts from stdin, not from the command line")};
         }
         if (options.scheme) {
-            throw UsageError{"--jsonl takes the scheme from each line, not from --scheme"};
+            throw UsageError{Tr("--jsonl takes the scheme from each line, not from --scheme")};
         }
     } else {
         zerval::cli::RequireSevenTexts(options.texts);
@@ -116,7 +115,7 @@ void HoldClosedStandardDescriptors() {
 
 // Writes the text on stdout and closes it, or says why it could not.
 int Print(std::string_view text) {
-    return zerval::cli::WriteAndClose(STDOUT_FILENO, text, "write the results");
+    return zerval::cli::WriteAndClose(STDOUT_FILENO, text, Tr("write the results"));
 }
 
 int CalculateOnce(const Options& options, char separator) {
@@ -137,6 +136,9 @@ int CalculateOnce(const Options& options, char separator) {
 
 int main(int argc, char** argv) {
     HoldClosedStandardDescriptors();
+    // Every message, the usage text and the report speak the language the
+    // environment asks for, unless the report is asked for another.
+    const zerval::design::LanguageScope language("");
     if (argc > 1 && std::string_view(argv[1]) == "report") {
         return zerval::cli::RunReport(argc - 1, argv + 1);
     }

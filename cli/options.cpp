@@ -1,14 +1,18 @@
 #include "options.h"
 
 #include "zerval/decimal_separator.h"
+#include "zerval/design/language.h"
 
 namespace zerval::cli {
+
+using design::Fill;
+using design::Tr;
 
 std::optional<std::string> OptionValue(std::string_view arg, std::string_view name, int& i,
                                        int argc, char** argv) {
     if (arg == name) {
         if (i + 1 >= argc) {
-            throw UsageError{std::string(name) + " needs a value"};
+            throw UsageError{Fill(Tr("{1} needs a value"), {std::string(name)})};
         }
         return std::string(argv[++i]);
     }
@@ -22,7 +26,7 @@ RectifierScheme SchemeNamed(const std::string& value) {
     if (const auto scheme = SchemeFromToken(value)) {
         return *scheme;
     }
-    throw UsageError{"--scheme must be bridge or halfwave, not '" + value + "'"};
+    throw UsageError{Fill(Tr("--scheme must be bridge or halfwave, not '{1}'"), {value})};
 }
 
 char SeparatorGiven(const std::string& value) {
@@ -30,7 +34,7 @@ char SeparatorGiven(const std::string& value) {
         return *separator;
     }
     throw UsageError{
-        "--separator must be one printable ASCII character other than a digit, E, e, + and -"};
+        Tr("--separator must be one printable ASCII character other than a digit, E, e, + and -")};
 }
 
 bool CommonOptions::Take(int& i, int argc, char** argv) {
@@ -53,7 +57,7 @@ bool CommonOptions::Take(int& i, int argc, char** argv) {
 
 void RequireSevenTexts(const std::vector<std::string>& texts) {
     if (texts.size() != 7) {
-        throw UsageError{"expected 7 texts, got " + std::to_string(texts.size())};
+        throw UsageError{Fill(Tr("expected 7 texts, got {1}"), {std::to_string(texts.size())})};
     }
 }
 

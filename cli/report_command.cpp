@@ -29,6 +29,9 @@
 namespace zerval::cli {
 namespace {
 
+using design::Fill;
+using design::Tr;
+
 constexpr const char* kUsage = design::TrLater(
     "Usage: zerval-calc report [--scheme bridge|halfwave] [--separator C]\n"
     "                          [--format text|json|html|bom|netlist|waveforms]\n"
@@ -79,10 +82,8 @@ constexpr const char* kUsage = design::TrLater(
     "holds), 1 when the calculation fails or the report cannot be made, 2 on a\n"
     "usage error, 3 when the report cannot be written (message on stderr).\n");
 
-// In the language the environment asks for, as the report is.
 std::string Usage() {
-    const design::LanguageScope language("");
-    return design::Tr(kUsage);
+    return Tr(kUsage);
 }
 
 enum class Format { Text, Json, Html, Bom, Netlist, Waveforms };
@@ -102,9 +103,8 @@ double Percent(const char* option, const std::string& value) {
     const auto read = std::from_chars(value.data(), value.data() + value.size(), percent);
     if (read.ec != std::errc() || read.ptr != value.data() + value.size() || percent < 0 ||
         percent > 40) {
-        throw UsageError{std::string(option) +
-                         " must be a whole number of percent from 0 to 40, not " +
-                         design::QuotedName(value)};
+        throw UsageError{Fill(Tr("{1} must be a whole number of percent from 0 to 40, not {2}"),
+                              {option, design::QuotedName(value)})};
     }
     return percent / 100.0;
 }
@@ -115,14 +115,16 @@ std::chrono::milliseconds TimeLimit(const std::string& text) {
         std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0.001) ||
         seconds > 3600) {
-        throw UsageError{"--time-limit must be a number of seconds from 0.001 to 3600, not " +
-                         design::QuotedName(text)};
+        throw UsageError{
+            Fill(Tr("--time-limit must be a number of seconds from 0.001 to 3600, not {1}"),
+                 {design::QuotedName(text)})};
     }
     return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 std::string WriteTo(const std::string& name) {
-    return "write the report to " + design::QuotedName(name);
+    // TRANSLATORS: completes "cannot {1}: {2}".
+    return Fill(Tr("write the report to {1}"), {design::QuotedName(name)});
 }
 
 Options Parse(int argc, char** argv) {
@@ -148,13 +150,13 @@ Options Parse(int argc, char** argv) {
             } else if (*format == "waveforms") {
                 options.format = Format::Waveforms;
             } else {
-                throw UsageError{
-                    "--format must be text, json, html, bom, netlist or waveforms, not '" +
-                    *format + "'"};
+                throw UsageError{Fill(
+                    Tr("--format must be text, json, html, bom, netlist or waveforms, not '{1}'"),
+                    {*format})};
             }
         } else if (auto hertz = OptionValue(arg, "--frequency", i, argc, argv)) {
             if (*hertz != "50" && *hertz != "60") {
-                throw UsageError{"--frequency must be 50 or 60, not '" + *hertz + "'"};
+                throw UsageError{Fill(Tr("--frequency must be 50 or 60, not '{1}'"), {*hertz})};
             }
             options.worst_case.mains_hertz = *hertz == "50" ? 50 : 60;
         } else if (auto tolerance = OptionValue(arg, "--c1-tolerance", i, argc, argv)) {
@@ -167,23 +169,23 @@ Options Parse(int argc, char** argv) {
             } else if (*installation == "fixed") {
                 options.worst_case.installation = design::Installation::FixedWiring;
             } else {
-                throw UsageError{"--installation must be plug-in or fixed, not '" + *installation +
-                                 "'"};
+                throw UsageError{Fill(Tr("--installation must be plug-in or fixed, not '{1}'"),
+                                      {*installation})};
             }
         } else if (auto language = OptionValue(arg, "--language", i, argc, argv)) {
             if (*language != "ru" && *language != "en") {
-                throw UsageError{"--language must be ru or en, not '" + *language + "'"};
+                throw UsageError{Fill(Tr("--language must be ru or en, not '{1}'"), {*language})};
             }
             options.language = *language;
         } else if (auto output = OptionValue(arg, "--output", i, argc, argv)) {
             if (output->empty()) {
-                throw UsageError{"--output needs a file name"};
+                throw UsageError{Tr("--output needs a file name")};
             }
             options.output = *output;
         } else if (auto limit = OptionValue(arg, "--time-limit", i, argc, argv)) {
             options.time_limit = TimeLimit(*limit);
         } else {
-            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+            throw UsageError{Fill(Tr("unknown option '{1}'"), {std::string(arg)})};
         }
     }
     if (!options.help) {
@@ -203,7 +205,7 @@ int RunReport(int argc, char** argv) {
         return kUsageOrBadRequest;
     }
     if (options.help) {
-        return WriteAndClose(STDOUT_FILENO, Usage(), "write the results");
+        return WriteAndClose(STDOUT_FILENO, Usage(), Tr("write the results"));
     }
     // Before anything is started or made: an interrupted report leaves
     // neither a helper program running nor a temporary file behind.
@@ -259,7 +261,7 @@ int RunReport(int argc, char** argv) {
         return kCalculationFailed;
     }
     if (!file) {
-        return WriteAndClose(STDOUT_FILENO, text, "write the report");
+        return WriteAndClose(STDOUT_FILENO, text, Tr("write the report"));
     }
     if (const int error = file->Commit(text); error != 0) {
         return ReportInputOutputFailure(WriteTo(*options.output), error);

@@ -94,6 +94,56 @@ TEST_F(Exports, HelpFollowsTheUsualVariables) {
     EXPECT_TRUE(english.out.starts_with("Usage: zerval-calc report")) << english.out;
 }
 
+struct Message {
+    const char* name;
+    std::vector<std::string> args;  // after "zerval-calc"
+    int status;
+    const char* russian;
+    const char* english;
+};
+
+void PrintTo(const Message& m, std::ostream* os) {
+    *os << m.name;
+}
+
+class CompanionMessage : public testing::TestWithParam<Message> {};
+
+// A usage error or a failed write is told in the language the variables ask
+// for, as the usage text is; English under the C locale, which scripts use.
+TEST_P(CompanionMessage, FollowsTheUsualVariables) {
+    const Message& m = GetParam();
+    const zerval::companion::Scratch files;
+    for (const auto& [environment, expected] :
+         {std::pair{std::vector<std::string>{"LC_ALL=", "LANG=ru_RU.UTF-8"}, m.russian},
+          std::pair{std::vector<std::string>{}, m.english}}) {
+        const Outcome o =
+            zerval::companion::RunCompanion({m.args, environment, {}, false}, files.Path());
+        EXPECT_EQ(o.status, m.status) << o.err;
+        EXPECT_TRUE(o.err.starts_with(expected)) << o.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompanionMessage,
+    testing::Values(
+        Message{"unknown_option",
+                {"--volume", "1", "2", "3", "4", "5", "6", "7"},
+                2,
+                "zerval-calc: неизвестный параметр «--volume»\n\nИспользование: zerval-calc",
+                "zerval-calc: unknown option '--volume'\n\nUsage: zerval-calc"},
+        Message{"report_option_value",
+                {"report", "--language", "de", "1", "2", "3", "4", "5", "6", "7"},
+                2,
+                "zerval-calc report: --language должен быть ru или en, а не «de»",
+                "zerval-calc report: --language must be ru or en, not 'de'"},
+        Message{"report_unwritable",
+                {"report", "--output", "/nonexistent/report.txt", "--no-simulation", "12", "100",
+                 "20", "250", "200", "5", "0.5"},
+                3,
+                "zerval-calc: не удалось записать отчёт в '/nonexistent/report.txt': ",
+                "zerval-calc: cannot write the report to '/nonexistent/report.txt': "}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // RFC 4180 records: fields split at the separator outside quotes, doubled
 // quotes inside them read as one. Each record must end with CRLF.
 std::vector<std::vector<std::string>> ReadCsv(const std::string& text, char separator) {
