@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtGlobal>
-#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -73,12 +72,9 @@ QString WriteToCache(const QString& cache_folder, const QByteArray& html) {
     std::optional<zerval::design::PrivateFolder> folder;
     try {
         folder.emplace(kReportFolderPrefix, ToPath(cache_folder));
-    } catch (const std::runtime_error&) {
-        // mkdtemp's errno: nothing between it and here makes a system call
-        // that could fail.
-        const int code = errno;
+    } catch (const std::system_error& failure) {
         throw ReportFailure(QStringLiteral("Папку для отчёта в %1 не удалось создать: %2")
-                                .arg(Quoted(cache_folder), qt_error_string(code)));
+                                .arg(Quoted(cache_folder), Reason(failure.code())));
     }
     const QString path = FromPath(folder->Path() / "report.html");
     WriteAtomically(path, html);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -13,7 +12,6 @@
 #include <string>
 
 #include "zerval/design/design.h"
-#include "zerval/design/language.h"
 
 // The language of the window, and so of its report.
 inline constexpr char kReportLanguage[] = "ru";
@@ -29,11 +27,6 @@ class ReportFailure : public std::runtime_error {
 // replaces path only once it is complete and flushed; on failure the
 // temporary file is removed and path is as it was. Throws ReportFailure.
 void WriteAtomically(const QString& path, const QByteArray& bytes);
-
-// The window's report folders in folder ("zerval-report-…") last changed
-// before `before`, removed with what they hold. Best effort: a folder that
-// cannot be removed stays, and so does anything not named so.
-void RemoveOldReports(const QString& folder, const QDateTime& before);
 
 // Makes the HTML for a design; returns early when cancel turns true.
 using ReportBuilder =

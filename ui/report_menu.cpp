@@ -19,7 +19,9 @@
 #include "report_options_dialog.h"
 #include "zerval/app/decimal_separator_holder.h"
 #include "zerval/app/error_report.h"
+#include "zerval/design/language.h"
 #include "zerval/extended.h"
+#include "zerval/supply.h"
 
 namespace {
 
@@ -138,15 +140,15 @@ void ReportMenu::ShowMenu(const QPoint& global_position) {
 std::optional<zerval::design::Design> ReportMenu::AskForDesign() {
     const TForm1::Inputs inputs = form_.ReadInputs();
     const char separator = zerval::app::DecimalSeparator();
-    // The window speaks Russian, and so does its report, problems included.
-    const zerval::design::LanguageScope russian(kReportLanguage);
     // On this thread, as Calculate runs it, and before any question: a field
     // that is not a number goes to the same box as there.
-    (void)zerval::design::MakeDesign(inputs.texts, inputs.scheme, separator);
+    (void)zerval::CalculateSupply(inputs.texts, inputs.scheme, separator);
     const std::optional<zerval::design::WorstCase> options = ReportOptionsDialog::Ask(&form_);
     if (!options) {
         return std::nullopt;
     }
+    // The window speaks Russian, and so does its report, problems included.
+    const zerval::design::LanguageScope russian(kReportLanguage);
     return zerval::design::MakeDesign(inputs.texts, inputs.scheme, separator, *options);
 }
 

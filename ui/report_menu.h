@@ -6,7 +6,6 @@
 // anywhere, gives the menu with the two alone.
 #pragma once
 
-#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>

@@ -23,22 +23,28 @@ std::string CannotRead(const std::filesystem::path& path, const std::string& rea
 
 }  // namespace
 
-std::string WriteNewFile(const std::filesystem::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return CannotWrite(path, errno);
-    }
+int WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            ::close(fd);
-            return CannotWrite(path, error);
+            return written < 0 ? errno : EIO;
         }
         text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+std::string WriteNewFile(const std::filesystem::path& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return CannotWrite(path, errno);
+    }
+    if (const int error = WriteAll(fd, text); error != 0) {
+        ::close(fd);
+        return CannotWrite(path, error);
     }
     // A delayed write error (NFS, a full quota) shows here.
     if (::close(fd) != 0 && errno != EINTR) {

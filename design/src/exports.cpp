@@ -242,18 +242,9 @@ std::string CornersNetlist(const Report& report) {
             "* mains (C1) current.\n";
     AddCorner(deck, Netlist(circuit, Run::Weak, seconds), "_W", true);
     AddCorner(deck, Netlist(circuit, Run::Strong, seconds), "_S", false);
-    deck << ".control\n"
-            "set wr_singlescale\n"
-            "set wr_vecnames\n"
-            "option numdgt=8\n"
-            "tran "
-         << PlainNumber(step) << " " << PlainNumber(seconds) << " 0 " << PlainNumber(step)
-         << " uic\n"
-            "wrdata waves.txt v(p_W) i(VZENER_W) i(VFUSE_W) v(p_S) i(VZENER_S) i(VFUSE_S)\n"
-            "* without this quit ngspice stays at its prompt, to plot v(p_W) v(p_S)\n"
-            "quit\n"
-            ".endc\n"
-            ".end\n";
+    deck << ControlBlock(
+        step, seconds, "v(p_W) i(VZENER_W) i(VFUSE_W) v(p_S) i(VZENER_S) i(VFUSE_S)",
+        "* without this quit ngspice stays at its prompt, to plot v(p_W) v(p_S)\n");
     return deck.str();
 }
 

@@ -9,8 +9,8 @@ std::optional<HelperFailure> NotRunToItsEnd(const ProcessOutcome& run, const Hel
                                             const std::string& program,
                                             std::chrono::milliseconds time_limit) {
     using Kind = ProcessOutcome::Kind;
-    const auto failure = [&run](const char* why, std::vector<std::string> details = {}) {
-        return HelperFailure{run.kind, why, std::move(details)};
+    const auto failure = [](const char* why, std::vector<std::string> details = {}) {
+        return HelperFailure{why, std::move(details)};
     };
     switch (run.kind) {
         case Kind::Exited:
@@ -31,8 +31,7 @@ std::optional<HelperFailure> NotRunToItsEnd(const ProcessOutcome& run, const Hel
 }
 
 HelperFailure FailedWithStatus(const HelperWords& words, int exit_code, std::string why) {
-    return {
-        ProcessOutcome::Kind::Exited, words.failed, {std::to_string(exit_code), std::move(why)}};
+    return {words.failed, {std::to_string(exit_code), std::move(why)}};
 }
 
 }  // namespace zerval::design

@@ -24,7 +24,6 @@ struct HelperWords {
 };
 
 struct HelperFailure {
-    ProcessOutcome::Kind kind = ProcessOutcome::Kind::Failed;
     const char* why = "";  // a sentence with numbered places, untranslated
     std::vector<std::string> details;
     // The sentence in the language in force on the calling thread.
@@ -32,7 +31,7 @@ struct HelperFailure {
 };
 
 // Why the run did not end by itself: not found, timed out, killed, not
-// started or cancelled. nullopt when the program exited, whatever its status,
+// started or cancelled, as run.kind says. nullopt when the program exited, whatever its status,
 // which the caller judges with its results.
 std::optional<HelperFailure> NotRunToItsEnd(const ProcessOutcome& run, const HelperWords& words,
                                             const std::string& program,

@@ -112,12 +112,12 @@ Plot Make(const Corner& corner, const Limit& low, const Limit& high, const Limit
     if (!plot.message.empty()) {
         return plot;
     }
-    const ChildFile file = ReadChildFile(folder.Path() / kSvgFile, kLargestSvg, deadline);
+    ChildFile file = ReadChildFile(folder.Path() / kSvgFile, kLargestSvg, deadline);
     if (!file.read) {
         plot.message = Fill(Tr("gnuplot gave no plot: {1}"), {file.error});
         return plot;
     }
-    std::string text = file.text;
+    std::string text = std::move(file.text);
     const std::size_t start = text.find("<svg");
     if (start == std::string::npos || text.find("</svg>") == std::string::npos) {
         plot.message = Fill(Tr("gnuplot gave no complete plot: {1}"), {OutputExcerpt(run.output)});
@@ -131,7 +131,6 @@ Plot Make(const Corner& corner, const Limit& low, const Limit& high, const Limit
     ReplaceAll(text, "href=\"#", "href=\"#" + id_prefix);
     ReplaceAll(text, "url(#", "url(#" + id_prefix);
     plot.made = true;
-    plot.message.clear();
     plot.svg = std::move(text);
     return plot;
 }

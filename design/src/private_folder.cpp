@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -26,8 +25,10 @@ std::filesystem::path MakeFolder(const std::string& prefix, const std::filesyste
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder in " + QuotedName(where.string()) +
-                                 ": " + SystemReason(errno));
+        // what(): "cannot make a temporary folder in '<where>': <reason>".
+        const int error = errno;
+        throw std::system_error(error, std::generic_category(),
+                                "cannot make a temporary folder in " + QuotedName(where.string()));
     }
     return buffer.data();
 }

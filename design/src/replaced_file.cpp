@@ -10,22 +10,10 @@
 #include <filesystem>
 #include <random>
 
+#include "zerval/design/child_files.h"
+
 namespace zerval::design {
 namespace {
-
-int WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return written < 0 ? errno : EIO;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
 
 // ".zerval-report-" and six random letters or digits.
 std::string TemporaryName() {

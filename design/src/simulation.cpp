@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <numbers>
 #include <optional>
@@ -87,22 +86,6 @@ void AddCircuit(std::ostringstream& deck, const Circuit& c, const Condition& at,
     deck << ".model DZ D(IS=1e-12 N=1 RS=" << Number(z.slope_ohms)
          << " BV=" << Number(z.volts - z.test_ma / 1000 * z.slope_ohms)
          << " IBV=" << Number(z.test_ma / 1000) << ")\n";
-}
-
-void AddControl(std::ostringstream& deck, double step, double seconds, const std::string& vectors) {
-    deck << ".control\n"
-            "set wr_singlescale\n"
-            "set wr_vecnames\n"
-            "option numdgt=8\n"
-            "tran "
-         << Number(step) << " " << Number(seconds) << " 0 " << Number(step)
-         << " uic\n"
-            "wrdata "
-         << kWavesFile << " " << vectors
-         << "\n"
-            "quit\n"
-            ".endc\n"
-            ".end\n";
 }
 
 // The waveforms as ngspice wrote them, each column found by its name.
@@ -275,7 +258,7 @@ Outcome Fail(Simulation::Status status, HelperFailure failure) {
 }
 
 Outcome Fail(Simulation::Status status, const char* why, std::vector<std::string> details = {}) {
-    return Fail(status, HelperFailure{ProcessOutcome::Kind::Failed, why, std::move(details)});
+    return Fail(status, HelperFailure{why, std::move(details)});
 }
 
 Outcome Execute(const std::string& deck, double seconds, const SimulationOptions& options) {
@@ -289,7 +272,7 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
                                           options.time_limit, options.cancel);
     using Status = Simulation::Status;
     if (auto failure = NotRunToItsEnd(run, kNgspiceWords, options.ngspice, options.time_limit)) {
-        return Fail(StatusOf(failure->kind), std::move(*failure));
+        return Fail(StatusOf(run.kind), std::move(*failure));
     }
     if (Contains(run.output, "timestep too small")) {
         return Fail(Status::NotConverged, TrLater("ngspice did not converge: {1}"),
@@ -474,13 +457,13 @@ std::string Netlist(const Circuit& circuit, Run run, double seconds) {
                                                      : "switch-on at the mains peak";
             deck << "capacitor dropper supply: " << title << "\n";
             AddCircuit(deck, circuit, at, run == Run::SwitchOn, true);
-            AddControl(deck, step, seconds, "v(p) i(VZENER) i(VFUSE)");
+            deck << ControlBlock(step, seconds, "v(p) i(VZENER) i(VFUSE)");
             break;
         }
         case Run::ZenerOpen:
             deck << "capacitor dropper supply: strong corner, the zener failed open\n";
             AddCircuit(deck, circuit, circuit.strong, false, false);
-            AddControl(deck, step, seconds, "v(p)");
+            deck << ControlBlock(step, seconds, "v(p)");
             break;
         case Run::Bleeder: {
             const double peak = std::numbers::sqrt2 * circuit.strong.mains_volts;
@@ -490,7 +473,7 @@ std::string Netlist(const Circuit& circuit, Run run, double seconds) {
             deck << "C1 x 0 " << Number(circuit.strong.c1_microfarads * 1e-6)
                  << " IC=" << Number(peak) << "\n";
             deck << "RB x 0 " << Number(circuit.bleeder_worst_ohms) << "\n";
-            AddControl(deck, seconds / 1000, seconds, "v(x)");
+            deck << ControlBlock(seconds / 1000, seconds, "v(x)");
             break;
         }
     }
@@ -507,6 +490,25 @@ Simulation SimulateCorners(const Circuit& circuit, const SimulationOptions& opti
     simulation.strong = strong_run.corner;
     simulation.runs = weak.runs + strong_run.runs;
     return Combine(std::move(simulation), {&weak.outcome, &strong_run.outcome});
+}
+
+std::string ControlBlock(double step, double seconds, const std::string& vectors,
+                         const std::string& before_quit) {
+    std::ostringstream block;
+    block << ".control\n"
+             "set wr_singlescale\n"
+             "set wr_vecnames\n"
+             "option numdgt=8\n"
+             "tran "
+          << Number(step) << " " << Number(seconds) << " 0 " << Number(step)
+          << " uic\n"
+             "wrdata "
+          << kWavesFile << " " << vectors << "\n"
+          << before_quit
+          << "quit\n"
+             ".endc\n"
+             ".end\n";
+    return block.str();
 }
 
 Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {

@@ -21,23 +21,15 @@ namespace fs = std::filesystem;
 using zerval::design::PrivateFolder;
 using zerval::design::ProcessOutcome;
 using zerval::design::RunProcess;
-
-std::string Browser() {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-        if (zerval::design::testing::Installed(name)) {
-            return name;
-        }
-    }
-    return "";
-}
+using zerval::design::testing::Browser;
+using zerval::design::testing::BrowserRequired;
 
 class InChromium : public testing::Test {
   protected:
     void SetUp() override {
         browser_ = Browser();
         if (browser_.empty()) {
-            const char* required = std::getenv("ZERVAL_REQUIRE_CHROMIUM");
-            if (required != nullptr && std::string(required) == "1") {
+            if (BrowserRequired()) {
                 FAIL() << "chromium is not installed, and ZERVAL_REQUIRE_CHROMIUM=1";
             }
             GTEST_SKIP() << "chromium is not installed: the HTML report is not checked in a "

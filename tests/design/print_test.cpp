@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_text.h"
 #include "test_support.h"
 #include "zerval/design/private_folder.h"
 
@@ -22,34 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using zerval::design::testing::Installed;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using zerval::design::testing::Browser;
+using zerval::design::testing::BrowserRequired;
+using zerval::shell::Quote;
+using zerval::shell::Slurp;
 
 class RussianReportInChromium : public testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name : {"chromium", "chromium-browser"}) {
-            if (Installed(name)) {
-                browser_ = name;
-                break;
-            }
-        }
+        browser_ = Browser();
         const bool poppler = Installed("pdftoppm") && Installed("pdfinfo");
         if (browser_.empty() || !poppler) {
-            const char* required = std::getenv("ZERVAL_REQUIRE_CHROMIUM");
-            if (required != nullptr && std::string(required) == "1") {
+            if (BrowserRequired()) {
                 FAIL() << "chromium or poppler-utils is not installed, and "
                           "ZERVAL_REQUIRE_CHROMIUM=1";
             }

@@ -3,13 +3,11 @@
 // variables, CSV that a spreadsheet reads as it is, and a deck that ngspice
 // runs as it is.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Outcome = zerval::companion::Ending;
 using zerval::shell::Quote;
 using zerval::shell::Slurp;

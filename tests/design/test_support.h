@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -53,6 +54,24 @@ inline bool Installed(const std::string& program) {
     const ProcessOutcome run =
         RunProcess({program, "--version"}, folder.Path(), std::chrono::seconds(20));
     return run.kind == ProcessOutcome::Kind::Exited;
+}
+
+// The headless browser the report is checked in: "chromium" or
+// "chromium-browser", whichever is installed; "" when neither is.
+inline std::string Browser() {
+    for (const char* name : {"chromium", "chromium-browser"}) {
+        if (Installed(name)) {
+            return name;
+        }
+    }
+    return "";
+}
+
+// Whether a missing browser fails the checks instead of skipping them, as CI
+// asks with ZERVAL_REQUIRE_CHROMIUM=1.
+inline bool BrowserRequired() {
+    const char* required = std::getenv("ZERVAL_REQUIRE_CHROMIUM");
+    return required != nullptr && std::string(required) == "1";
 }
 
 // A reference design's full report with simulation, built once per run and

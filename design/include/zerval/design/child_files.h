@@ -11,6 +11,10 @@
 
 namespace zerval::design {
 
+// Writes all of text to fd, however the system splits the writes. 0 when
+// done; otherwise the errno (EIO for a write that wrote nothing).
+int WriteAll(int fd, std::string_view text);
+
 // Writes text to a new file at path. Empty when done; otherwise what went
 // wrong, e.g. "cannot write '/tmp/zerval-sim-a1b2c3/deck.cir': No space left
 // on device".

@@ -19,7 +19,7 @@ class PrivateFolder {
     // Makes "<prefix>XXXXXX" in parent, or in TemporaryFolder() when parent
     // is empty, with mkdtemp (mode 0700); its path is absolute, so that a
     // helper program that changes into it can still find it. Throws
-    // std::runtime_error naming the parent and the system's reason when it
+    // std::system_error, naming the parent and the system's reason, when it
     // cannot.
     explicit PrivateFolder(const std::string& prefix, const std::filesystem::path& parent = {});
     // Removes the folder and everything in it, unless Keep() was called.

@@ -119,6 +119,12 @@ enum class Run { Weak, Strong, NoLoad, SwitchOn, Bleeder, ZenerOpen };
 // opens in ngspice by hand.
 std::string Netlist(const Circuit& circuit, Run run, double seconds);
 
+// The end of a deck: a transient run of `seconds` in steps of `step` from
+// the initial conditions, the vectors written with their names to
+// "waves.txt", then quit; before_quit is any lines to put before the quit.
+std::string ControlBlock(double step, double seconds, const std::string& vectors,
+                         const std::string& before_quit = "");
+
 // Runs every kind of run, each in a private folder, in parallel, and reads
 // the waveforms back by their names.
 Simulation Simulate(const Circuit& circuit, const SimulationOptions& options);
