@@ -34,7 +34,7 @@ run: build
 	$(BUILD_DIR)/ui/zerval
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: deps
 	cmake --preset bench -B $(BENCH_DIR)
