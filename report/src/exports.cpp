@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "part_rules.h"
@@ -59,47 +61,6 @@ void RequireParts(const Design& design) {
         throw std::runtime_error(
             Tr("no parts can be chosen for these inputs, so there is "
                "nothing to list or simulate"));
-    }
-}
-
-// The circuit lines of one corner's deck, every element and node but the
-// ground renamed with the suffix, so that two corners share one deck. The
-// zener's model differs between the corners and is renamed too; the
-// diodes' model is the same and stays once. Netlist writes one element or
-// directive per line, its nodes right after its name.
-void AddCorner(std::ostringstream& deck, const std::string& deck_of_corner,
-               const std::string& suffix, bool with_diode_model) {
-    std::istringstream lines(deck_of_corner);
-    std::string line;
-    std::getline(lines, line);  // the title
-    deck << "*\n* " << line << "\n";
-    const auto rename = [&suffix](const std::string& node) {
-        return node == "0" ? node : node + suffix;
-    };
-    while (std::getline(lines, line)) {
-        if (line.starts_with(".control")) {
-            break;
-        }
-        if (line.starts_with("*")) {
-            deck << line << "\n";
-        } else if (line.starts_with(".model DR ")) {
-            if (with_diode_model) {
-                deck << line << "\n";
-            }
-        } else if (line.starts_with(".model DZ")) {
-            // The zener's and the backup clamp's models, one per corner.
-            const std::size_t name_end = line.find(' ', 7);
-            deck << line.substr(0, name_end) << suffix << line.substr(name_end) << "\n";
-        } else {
-            std::istringstream tokens(line);
-            std::string name, a, b, rest;
-            tokens >> name >> a >> b;
-            std::getline(tokens, rest);
-            if (name.starts_with("D") && rest.starts_with(" DZ")) {
-                rest += suffix;
-            }
-            deck << name << suffix << " " << rename(a) << " " << rename(b) << rest << "\n";
-        }
     }
 }
 
@@ -297,20 +258,31 @@ std::string CornersNetlist(const Report& report) {
         seconds = std::max(report.simulation->weak.simulated_seconds,
                            report.simulation->strong.simulated_seconds);
     }
-    const double step = 1 / circuit.hertz / rules::kStepsPerCycle;
-    std::ostringstream deck;
-    deck << "capacitor dropper supply: the weak corner (suffix _W) and the strong corner "
-            "(suffix _S)\n"
-            "* Made by zerval-calc. The two copies of the circuit share only the ground, so\n"
-            "* that no current passes between them. ngspice -b -n this-file writes\n"
-            "* waves.txt: time, then each corner's output voltage, zener current and\n"
-            "* mains (C1) current.\n";
-    AddCorner(deck, Netlist(circuit, Run::Weak, seconds), "_W", true);
-    AddCorner(deck, Netlist(circuit, Run::Strong, seconds), "_S", false);
-    deck << ControlBlock(
-        step, seconds, "v(p_W) i(VZENER_W) i(VFUSE_W) v(p_S) i(VZENER_S) i(VFUSE_S)",
-        "* without this quit ngspice stays at its prompt, to plot v(p_W) v(p_S)\n");
-    return deck.str();
+    Deck deck(
+        "capacitor dropper supply: the weak corner (suffix _W) and the strong corner (suffix _S)");
+    deck.Comment("Made by zerval-calc. The two copies of the circuit share only the ground, so");
+    deck.Comment("that no current passes between them. ngspice -b -n this-file writes");
+    deck.Comment(std::string(kWavesFile) +
+                 ": time, then each corner's output voltage, zener current and");
+    deck.Comment("mains (C1) current.");
+    // The diodes' model is the same in both corners and stays once; the
+    // zener's differs and is renamed with its corner.
+    std::vector<Probe> vectors;
+    std::string plotted;
+    double step = 0;
+    for (const auto& [run, suffix] : {std::pair{Run::Weak, "_W"}, std::pair{Run::Strong, "_S"}}) {
+        const Deck corner = DeckOf(circuit, run, seconds).Renamed(suffix);
+        deck.Comment("");
+        deck.Comment(corner.Title());
+        deck.Append(corner);
+        const Control& control = *corner.Analysis();
+        step = control.step;
+        vectors.insert(vectors.end(), control.vectors.begin(), control.vectors.end());
+        plotted += " " + probes::kOutput.Renamed(suffix).Text();
+    }
+    deck.SetControl(step, seconds, vectors,
+                    "* without this quit ngspice stays at its prompt, to plot" + plotted + "\n");
+    return deck.Text();
 }
 
 }  // namespace zerval::design

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -25,7 +26,6 @@ namespace zerval::design {
 namespace {
 
 constexpr char kDeckFile[] = "deck.cir";
-constexpr char kWavesFile[] = "waves.txt";
 // Some 3 MB in a good run.
 constexpr std::size_t kLargestWaves = std::size_t{64} << 20;
 
@@ -40,10 +40,10 @@ double Period(const Circuit& circuit) {
 
 // Breaking down at BV with IBV, and RS adding Zzt·I: BV is set so that the
 // zener holds its datasheet voltage at its test current.
-void AddZenerModel(std::ostringstream& deck, const char* name, const ZenerModel& z) {
-    deck << ".model " << name << " D(IS=1e-12 N=1 RS=" << Number(z.slope_ohms)
-         << " BV=" << Number(z.volts - z.test_ma / 1000 * z.slope_ohms)
-         << " IBV=" << Number(z.test_ma / 1000) << ")\n";
+void AddZenerModel(Deck& deck, const char* name, const ZenerModel& z) {
+    deck.AddModel(name, "D(IS=1e-12 N=1 RS=" + Number(z.slope_ohms) +
+                            " BV=" + Number(z.volts - z.test_ma / 1000 * z.slope_ohms) +
+                            " IBV=" + Number(z.test_ma / 1000) + ")");
 }
 
 // The charge of the generator's storage capacitor that gives `kilovolts` at
@@ -64,16 +64,16 @@ double GeneratorCharge(double kilovolts) {
     return kilovolts * 1000 / per_volt;
 }
 
-void AddGenerator(std::ostringstream& deck, double charge, const std::string& out,
-                  const std::string& back) {
+void AddGenerator(Deck& deck, double charge, const std::string& out, const std::string& back) {
     const rules::SurgeGenerator& g = rules::kSurgeGenerator;
-    deck << "* the combination-wave generator (1.2/50 us open, 8/20 us short): Cc charged, Rs1 "
-            "across it, Lr and Rm to the output, Rs2 across the output\n";
-    deck << "CGEN gc " << back << " " << Number(g.cc_farads) << " IC=" << Number(charge) << "\n";
-    deck << "RGEN1 gc " << back << " " << Number(g.rs1_ohms) << "\n";
-    deck << "LGEN gc gl " << Number(g.lr_henries) << " IC=0\n";
-    deck << "RGENM gl " << out << " " << Number(g.rm_ohms) << "\n";
-    deck << "RGEN2 " << out << " " << back << " " << Number(g.rs2_ohms) << "\n";
+    deck.Comment(
+        "the combination-wave generator (1.2/50 us open, 8/20 us short): Cc charged, Rs1 across "
+        "it, Lr and Rm to the output, Rs2 across the output");
+    deck.Add("CGEN", {"gc", back}, Number(g.cc_farads) + " IC=" + Number(charge));
+    deck.Add("RGEN1", {"gc", back}, Number(g.rs1_ohms));
+    deck.Add("LGEN", {"gc", "gl"}, Number(g.lr_henries) + " IC=0");
+    deck.Add("RGENM", {"gl", out}, Number(g.rm_ohms));
+    deck.Add("RGEN2", {out, back}, Number(g.rs2_ohms));
 }
 
 // The varistor as the power law through its datasheet's two points, a
@@ -81,94 +81,113 @@ void AddGenerator(std::ostringstream& deck, double charge, const std::string& ou
 // which cannot pass through both the 1 mA point and the clamping point of a
 // curve that rises some twenty decades per decade of voltage; the power law
 // does so exactly, and is the same in both polarities.
-void AddVaristor(std::ostringstream& deck, const Circuit& c, const std::string& n) {
+void AddVaristor(Deck& deck, const Circuit& c, const std::string& n) {
     const double alpha = std::log(c.varistor_clamp_amps / rules::kVaristorTestAmps) /
                          std::log(c.varistor_clamp_volts / c.varistor_volts_at_1ma);
-    const std::string across = n == "0" ? "V(v)" : "V(v," + n + ")";
-    deck << "* the varistor across the line after the fuse, I = "
-         << Number(rules::kVaristorTestAmps) << " A * (V / " << Number(c.varistor_volts_at_1ma)
-         << " V)^" << Number(alpha) << ", with a 0 V source that measures its current\n";
-    deck << "VVARISTOR x v 0\n";
-    deck << "BVARISTOR v " << n << " I=" << Number(rules::kVaristorTestAmps) << "*sgn(" << across
-         << ")*pow(abs(" << across << ")/" << Number(c.varistor_volts_at_1ma) << ","
-         << Number(alpha) << ")\n";
+    const std::string v = "v";
+    std::vector<ValuePiece> across = {{"V("}, {v, true}};
+    if (n != "0") {
+        across.insert(across.end(), {{","}, {n, true}});
+    }
+    across.push_back({")"});
+    std::vector<ValuePiece> current = {{"I=" + Number(rules::kVaristorTestAmps) + "*sgn("}};
+    current.insert(current.end(), across.begin(), across.end());
+    current.push_back({")*pow(abs("});
+    current.insert(current.end(), across.begin(), across.end());
+    current.push_back({")/" + Number(c.varistor_volts_at_1ma) + "," + Number(alpha) + ")"});
+    deck.Comment("the varistor across the line after the fuse, I = " +
+                 Number(rules::kVaristorTestAmps) + " A * (V / " + Number(c.varistor_volts_at_1ma) +
+                 " V)^" + Number(alpha) + ", with a 0 V source that measures its current");
+    deck.Add(probes::kVaristor.target, {probes::kLine.target, v}, "0");
+    deck.AddExpression("BVARISTOR", {v, n}, std::move(current));
 }
 
 // The circuit at one condition. The output's negative rail is ground; the
 // mains floats on the rectifier. In the line surge's run the generator is
 // coupled across the line, and the mains is fed through the decoupling
 // inductor.
-void AddCircuit(std::ostringstream& deck, const Circuit& c, const Condition& at, bool switch_on,
+void AddCircuit(Deck& deck, const Circuit& c, const Condition& at, bool switch_on,
                 bool zener_fitted, double c2_microfarads, const ZenerModel& backup,
                 double c1_initial_volts = 0, bool line_surge = false) {
     // The half-wave scheme's neutral is the output's ground.
-    const std::string n = c.scheme == RectifierScheme::Bridge ? "n" : "0";
+    const std::string n = c.scheme == RectifierScheme::Bridge ? probes::kNeutral.target : "0";
+    const std::string& x = probes::kLine.target;
+    const std::string& p = probes::kOutput.target;
     const double peak = std::numbers::sqrt2 * at.mains_volts;
     if (line_surge) {
-        deck << "* mains: " << Number(at.mains_volts) << " V RMS, " << Number(c.hertz)
-             << " Hz, from its peak, through the decoupling inductor\n";
-        deck << "VMAINS m " << n << " SIN(0 " << Number(peak) << " " << Number(c.hertz)
-             << " 0 0 90)\n";
-        deck << "LDECOUPLE m l " << Number(rules::kSurgeDecouplingHenries) << " IC=0\n";
+        deck.Comment("mains: " + Number(at.mains_volts) + " V RMS, " + Number(c.hertz) +
+                     " Hz, from its peak, through the decoupling inductor");
+        deck.Add("VMAINS", {"m", n}, "SIN(0 " + Number(peak) + " " + Number(c.hertz) + " 0 0 90)");
+        deck.Add("LDECOUPLE", {"m", "l"}, Number(rules::kSurgeDecouplingHenries) + " IC=0");
         AddGenerator(deck, -GeneratorCharge(c.surge_kilovolts), "s", n);
-        deck << "* coupled line to line, the coupling capacitor charged to the mains peak\n";
-        deck << "CCOUPLE s l " << Number(rules::kSurgeCouplingFarads) << " IC=" << Number(-peak)
-             << "\n";
+        deck.Comment("coupled line to line, the coupling capacitor charged to the mains peak");
+        deck.Add("CCOUPLE", {"s", "l"},
+                 Number(rules::kSurgeCouplingFarads) + " IC=" + Number(-peak));
     } else {
-        deck << "* mains: " << Number(at.mains_volts) << " V RMS, " << Number(c.hertz) << " Hz"
-             << (switch_on ? ", switched on at its peak" : "") << "\n";
-        deck << "VMAINS l " << n << " SIN(0 " << Number(peak) << " " << Number(c.hertz) << " 0 0 "
-             << (switch_on ? "90" : "0") << ")\n";
+        deck.Comment("mains: " + Number(at.mains_volts) + " V RMS, " + Number(c.hertz) + " Hz" +
+                     (switch_on ? ", switched on at its peak" : ""));
+        deck.Add("VMAINS", {"l", n},
+                 "SIN(0 " + Number(peak) + " " + Number(c.hertz) + " 0 0 " +
+                     (switch_on ? "90" : "0") + ")");
     }
-    deck << "* fuse: a 0 V source that measures the mains current\n";
-    deck << "VFUSE l x 0\n";
+    deck.Comment("fuse: a 0 V source that measures the mains current");
+    deck.Add(probes::kFuse.target, {"l", x}, "0");
     if (line_surge) {
         AddVaristor(deck, c, n);
     }
-    deck << "* C1, the dropper capacitor, and RB, its bleeder\n";
+    deck.Comment("C1, the dropper capacitor, and RB, its bleeder");
     if (line_surge) {
-        deck << "* C1 charged as at the mains peak in steady running\n";
+        deck.Comment("C1 charged as at the mains peak in steady running");
     } else if (c1_initial_volts != 0) {
-        deck << "* C1 still charged to the opposite peak\n";
+        deck.Comment("C1 still charged to the opposite peak");
     }
-    deck << "C1 x k " << Number(at.c1_microfarads * 1e-6) << " IC=" << Number(c1_initial_volts)
-         << "\n";
-    deck << "RB x k " << Number(c.bleeder_ohms) << "\n";
+    deck.Add("C1", {x, "k"}, Number(at.c1_microfarads * 1e-6) + " IC=" + Number(c1_initial_volts));
+    deck.Add("RB", {x, "k"}, Number(c.bleeder_ohms));
     const bool lowest = switch_on || line_surge;
-    deck << (lowest ? "* RS, the surge resistor, at the bottom of its tolerance\n"
-                    : "* RS, the surge resistor\n");
-    deck << "RS k a " << Number(lowest ? c.surge_lowest_ohms : c.surge_ohms) << "\n";
+    deck.Comment(lowest ? "RS, the surge resistor, at the bottom of its tolerance"
+                        : "RS, the surge resistor");
+    deck.Add("RS", {"k", "a"}, Number(lowest ? c.surge_lowest_ohms : c.surge_ohms));
     if (c.scheme == RectifierScheme::Bridge) {
-        deck << "* the bridge rectifier\n";
-        deck << "D1 a p DR\nD2 n p DR\nD3 0 a DR\nD4 0 n DR\n";
-        deck << "RFLOAT n 0 1e9\n";
+        deck.Comment("the bridge rectifier");
+        deck.AddWithModel("D1", {"a", p}, "DR");
+        deck.AddWithModel("D2", {n, p}, "DR");
+        deck.AddWithModel("D3", {"0", "a"}, "DR");
+        deck.AddWithModel("D4", {"0", n}, "DR");
+        deck.Add("RFLOAT", {n, "0"}, "1e9");
     } else {
-        deck << "* the half-wave rectifier: a series diode feeds the output, a shunt diode "
-                "returns the other half-cycle\n";
-        deck << "D1 a p DR\nD2 0 a DR\n";
+        deck.Comment(
+            "the half-wave rectifier: a series diode feeds the output, a shunt diode returns the "
+            "other half-cycle");
+        deck.AddWithModel("D1", {"a", p}, "DR");
+        deck.AddWithModel("D2", {"0", "a"}, "DR");
     }
     // In steady state C2 starts charged to the zener voltage, so that the
     // measured cycles are not its first charge.
-    deck << "* C2, the smoothing capacitor\n";
-    deck << "C2 p 0 " << Number(c2_microfarads * 1e-6)
-         << " IC=" << Number(switch_on ? 0 : at.zener.volts) << "\n";
+    deck.Comment("C2, the smoothing capacitor");
+    deck.Add("C2", {p, "0"},
+             Number(c2_microfarads * 1e-6) + " IC=" + Number(switch_on ? 0 : at.zener.volts));
     if (zener_fitted) {
-        deck << "* the zener, with a 0 V source that measures its current\n";
-        deck << "VZENER p z 0\nDZ 0 z DZ\n";
+        deck.Comment("the zener, with a 0 V source that measures its current");
+        deck.Add(probes::kZener.target, {p, "z"}, "0");
+        deck.AddWithModel("DZ", {"0", "z"}, "DZ");
     } else {
-        deck << "* the zener has failed open\n";
+        deck.Comment("the zener has failed open");
     }  // A circuit made without one (volts 0) has no backup clamp.
     if (backup.volts > 0) {
-        deck << "* the backup clamp, a second zener, with a 0 V source that measures its "
-                "current\n";
-        deck << "VBACKUP p b 0\nDB 0 b DZB\n";
+        deck.Comment(
+            "the backup clamp, a second zener, with a 0 V source that measures its current");
+        deck.Add(probes::kBackup.target, {p, "b"}, "0");
+        deck.AddWithModel("DB", {"0", "b"}, "DZB");
     }
     if (at.load_ma > 0) {
-        deck << "* the load\n";
-        deck << "RLOAD p 0 " << Number(c.load_volts / (at.load_ma / 1000)) << "\n";
+        deck.Comment("the load");
+        deck.Add("RLOAD", {p, "0"}, Number(c.load_volts / (at.load_ma / 1000)));
     }
-    deck << ".model DR D(IS=7.03e-09 RS=0.0342 N=1.81 EG=1.06 XTI=5 BV=1000 IBV=5e-08 "
-            "CJO=1e-11 VJ=0.7 M=0.5 FC=0.5 TT=1e-07)\n";
+    // The same diodes in every copy of the circuit.
+    deck.AddModel("DR",
+                  "D(IS=7.03e-09 RS=0.0342 N=1.81 EG=1.06 XTI=5 BV=1000 IBV=5e-08 CJO=1e-11 "
+                  "VJ=0.7 M=0.5 FC=0.5 TT=1e-07)",
+                  true);
     AddZenerModel(deck, "DZ", at.zener);
     if (backup.volts > 0) {
         AddZenerModel(deck, "DZB", backup);
@@ -355,6 +374,7 @@ struct Outcome {
     std::shared_ptr<const PrivateFolder> files;
     std::string text;             // a results file read as it is
     const char* incomplete = "";  // why results that were read cannot be used
+    int runs = 0;                 // ngspice processes it stands for
     std::string Message() const { return failure.Message(); }
     bool Done() const { return status == Simulation::Status::Done; }
 };
@@ -368,6 +388,13 @@ Outcome Fail(Simulation::Status status, HelperFailure failure) {
 
 Outcome Fail(Simulation::Status status, const char* why, std::vector<std::string> details = {}) {
     return Fail(status, HelperFailure{why, std::move(details)});
+}
+
+// A run whose results cannot be used is still a run that was made.
+Outcome Unusable(const Outcome& ran, const char* why, std::vector<std::string> details = {}) {
+    Outcome outcome = Fail(Simulation::Status::Failed, why, std::move(details));
+    outcome.runs = ran.runs;
+    return outcome;
 }
 
 // Whether an analysis that stops short fails the whole run, or the deck
@@ -440,16 +467,33 @@ Outcome Execute(const std::string& deck, double seconds, const SimulationOptions
             }
             return true;
         });
+    outcome.runs = 1;
     if (!outcome.Done()) {
         outcome.files = std::move(folder);
     }
     return outcome;
 }
 
+// What a steady run, switching on and the re-plug write: the output, the
+// zener's current and C1's.
+std::vector<Probe> SteadyProbes() {
+    return {probes::kOutput, probes::kZener, probes::kFuse};
+}
+
+// The line surge's: the rectifier's current is the fuse's less the
+// varistor's, the varistor's voltage the line's less the neutral's.
+std::vector<Probe> LineSurgeProbes(RectifierScheme scheme) {
+    std::vector<Probe> written = {probes::kOutput, probes::kFuse, probes::kVaristor, probes::kLine};
+    if (scheme == RectifierScheme::Bridge) {
+        written.push_back(probes::kNeutral);
+    }
+    return written;
+}
+
 std::optional<Columns> SteadyColumns(const Waves& waves) {
-    const auto out = waves.Column("v(p)");
-    const auto zener = waves.Column("i(vzener)");
-    const auto c1 = waves.Column("i(vfuse)");
+    const auto out = waves.Column(probes::kOutput.VectorName());
+    const auto zener = waves.Column(probes::kZener.VectorName());
+    const auto c1 = waves.Column(probes::kFuse.VectorName());
     if (!out || !zener || !c1) {
         return std::nullopt;
     }
@@ -473,9 +517,8 @@ double C2Of(const Circuit& circuit, Run run) {
 }
 
 struct CornerRun {
-    Outcome outcome;
+    Outcome outcome;  // with every run it lengthened to
     Corner corner;
-    int runs = 0;
 };
 
 // Lengthens the run while the output still drifts, up to the longest run.
@@ -483,18 +526,20 @@ CornerRun RunCorner(const Circuit& circuit, Run run, const SimulationOptions& op
                     double zener_min_ma) {
     const Condition condition = ConditionOf(circuit, run);
     CornerRun result;
+    int runs = 0;
     for (int cycles = rules::kFirstRunCycles; cycles <= rules::kLongestRunCycles; cycles *= 2) {
         const double seconds = cycles * Period(circuit);
-        ++result.runs;
         result.outcome = Execute(Netlist(circuit, run, seconds), seconds, options);
+        runs += result.outcome.runs;
+        result.outcome.runs = runs;
         if (!result.outcome.Done()) {
             return result;
         }
         const auto columns = SteadyColumns(result.outcome.waves);
         if (!columns) {
             result.outcome =
-                Fail(Simulation::Status::Failed,
-                     TrLater("ngspice's waveforms lack the output, zener or C1 current"));
+                Unusable(result.outcome,
+                         TrLater("ngspice's waveforms lack the output, zener or C1 current"));
             return result;
         }
         result.corner = Measure(result.outcome.waves, *columns, circuit, condition, zener_min_ma);
@@ -531,8 +576,7 @@ Outcome RunSwitchOn(const Circuit& circuit, Run run, const SimulationOptions& op
     const Waves& waves = outcome.waves;
     const auto columns = SteadyColumns(waves);
     if (!columns) {
-        return Fail(Simulation::Status::Failed,
-                    TrLater("ngspice's switch-on waveforms are incomplete"));
+        return Unusable(outcome, TrLater("ngspice's switch-on waveforms are incomplete"));
     }
     for (const auto& row : waves.rows) {
         result.peak_amps = std::max(result.peak_amps, std::abs(row[columns->c1]));
@@ -552,15 +596,15 @@ Outcome RunSwitchOn(const Circuit& circuit, Run run, const SimulationOptions& op
 }
 
 Outcome RunLastValue(const Circuit& circuit, Run run, const SimulationOptions& options,
-                     const char* vector, double& value) {
+                     const Probe& probe, double& value) {
     Outcome outcome =
         Execute(Netlist(circuit, run, rules::kFaultSeconds), rules::kFaultSeconds, options);
     if (!outcome.Done()) {
         return outcome;
     }
-    const auto column = outcome.waves.Column(vector);
+    const auto column = outcome.waves.Column(probe.VectorName());
     if (!column) {
-        return Fail(Simulation::Status::Failed, TrLater("ngspice's waveforms lack {1}"), {vector});
+        return Unusable(outcome, TrLater("ngspice's waveforms lack {1}"), {probe.VectorName()});
     }
     value = outcome.waves.rows.back()[*column];
     outcome.waves = {};
@@ -582,12 +626,12 @@ Outcome RunZenerOpen(const Circuit& circuit, const SimulationOptions& options, Z
         return outcome;
     }
     const Waves& waves = outcome.waves;
-    const auto out = waves.Column("v(p)");
-    const auto backup = waves.Column("i(vbackup)");
+    const auto out = waves.Column(probes::kOutput.VectorName());
+    const auto backup = waves.Column(probes::kBackup.VectorName());
     if (!out || !backup) {
-        return Fail(Simulation::Status::Failed,
-                    TrLater("ngspice's zener-open waveforms lack the output or the backup clamp's "
-                            "current"));
+        return Unusable(outcome,
+                        TrLater("ngspice's zener-open waveforms lack the output or the backup "
+                                "clamp's current"));
     }
     for (const auto& row : waves.rows) {
         result.volts = std::max(result.volts, row[*out]);
@@ -609,14 +653,14 @@ Outcome RunLineSurge(const Circuit& circuit, const SimulationOptions& options, L
     }
     const Waves& waves = outcome.waves;
     const bool bridge = circuit.scheme == RectifierScheme::Bridge;
-    const auto fuse = waves.Column("i(vfuse)");
-    const auto varistor = waves.Column("i(vvaristor)");
-    const auto line = waves.Column("v(x)");
-    const auto neutral = waves.Column("v(n)");
+    const auto fuse = waves.Column(probes::kFuse.VectorName());
+    const auto varistor = waves.Column(probes::kVaristor.VectorName());
+    const auto line = waves.Column(probes::kLine.VectorName());
+    const auto neutral = waves.Column(probes::kNeutral.VectorName());
     if (!fuse || !varistor || !line || (bridge && !neutral)) {
-        return Fail(Simulation::Status::Failed,
-                    TrLater("ngspice's line surge waveforms lack the fuse's or the varistor's "
-                            "current"));
+        return Unusable(outcome,
+                        TrLater("ngspice's line surge waveforms lack the fuse's or the varistor's "
+                                "current"));
     }
     // The half-wave scheme's neutral is ground.
     const std::size_t neutral_column = neutral.value_or(0);
@@ -644,8 +688,12 @@ Outcome RunLineSurge(const Circuit& circuit, const SimulationOptions& options, L
 }
 
 // The first failure in run order, so that the message does not depend on
-// which process finished first.
+// which process finished first; the runs made, counted from the outcomes.
 Simulation Combine(Simulation simulation, std::initializer_list<const Outcome*> outcomes) {
+    simulation.runs = 0;
+    for (const Outcome* outcome : outcomes) {
+        simulation.runs += outcome->runs;
+    }
     for (const Outcome* outcome : outcomes) {
         if (!outcome->Done()) {
             simulation.status = outcome->status;
@@ -684,15 +732,14 @@ Simulation FromCorners(const CornerPair& corners) {
     Simulation simulation;
     simulation.weak = corners.weak.corner;
     simulation.strong = corners.strong.corner;
-    simulation.runs = corners.weak.runs + corners.strong.runs;
     return simulation;
 }
 
 }  // namespace
 
-std::string Netlist(const Circuit& circuit, Run run, double seconds) {
-    std::ostringstream deck;
+Deck DeckOf(const Circuit& circuit, Run run, double seconds) {
     const double step = Period(circuit) / rules::kStepsPerCycle;
+    const std::string title = "capacitor dropper supply: ";
     switch (run) {
         case Run::Weak:
         case Run::Strong:
@@ -701,71 +748,73 @@ std::string Netlist(const Circuit& circuit, Run run, double seconds) {
         case Run::StrongSmallC2:
         case Run::SwitchOn: {
             const Condition at = ConditionOf(circuit, run);
-            const char* title = run == Run::Weak            ? "weak corner"
-                                : run == Run::Strong        ? "strong corner"
-                                : run == Run::NoLoad        ? "strong corner, load disconnected"
-                                : run == Run::WeakSmallC2   ? "weak corner, C2 at its smallest"
-                                : run == Run::StrongSmallC2 ? "strong corner, C2 at its smallest"
-                                                            : "switch-on at the mains peak";
-            deck << "capacitor dropper supply: " << title << "\n";
+            const char* what = run == Run::Weak            ? "weak corner"
+                               : run == Run::Strong        ? "strong corner"
+                               : run == Run::NoLoad        ? "strong corner, load disconnected"
+                               : run == Run::WeakSmallC2   ? "weak corner, C2 at its smallest"
+                               : run == Run::StrongSmallC2 ? "strong corner, C2 at its smallest"
+                                                           : "switch-on at the mains peak";
+            Deck deck(title + what);
             AddCircuit(deck, circuit, at, run == Run::SwitchOn, true, C2Of(circuit, run),
                        circuit.backup_low);
-            deck << ControlBlock(step, seconds, "v(p) i(VZENER) i(VFUSE)");
-            break;
+            deck.SetControl(step, seconds, SteadyProbes());
+            return deck;
         }
         case Run::Replug: {
             // Plugged in again at the mains' positive peak with C1 still
             // holding the negative one: twice the peak drives the pulse.
             const Condition at = ConditionOf(circuit, run);
-            deck << "capacitor dropper supply: hot re-plug at the mains peak, C1 charged to the "
-                    "opposite peak\n";
+            Deck deck(title + "hot re-plug at the mains peak, C1 charged to the opposite peak");
             AddCircuit(deck, circuit, at, true, true, circuit.c2_microfarads, circuit.backup_low,
                        -std::numbers::sqrt2 * at.mains_volts);
-            deck << ControlBlock(Period(circuit) / rules::kPulseStepsPerCycle, seconds,
-                                 "v(p) i(VZENER) i(VFUSE)");
-            break;
+            deck.SetControl(Period(circuit) / rules::kPulseStepsPerCycle, seconds, SteadyProbes());
+            return deck;
         }
         case Run::LineSurge: {
             const Condition at = ConditionOf(circuit, run);
-            deck << "capacitor dropper supply: line surge of " << Number(circuit.surge_kilovolts)
-                 << " kV (IEC 61000-4-5) at the strong corner's mains peak, of the opposite "
-                    "polarity\n";
+            Deck deck(title + "line surge of " + Number(circuit.surge_kilovolts) +
+                      " kV (IEC 61000-4-5) at the strong corner's mains peak, of the opposite "
+                      "polarity");
             AddCircuit(deck, circuit, at, false, true, circuit.c2_microfarads, circuit.backup_low,
                        std::numbers::sqrt2 * at.mains_volts - at.zener.volts, true);
             // The bridge's neutral floats; where the surge swings it by a
             // kilovolt in a microsecond, ngspice finds no step small enough
             // without a path to ground at every node. A teraohm changes no
             // current that is measured by more than a nanoampere.
-            deck << ".options rshunt=1e12\n";
-            deck << ControlBlock(rules::kSurgeStepSeconds, seconds,
-                                 circuit.scheme == RectifierScheme::Bridge
-                                     ? "v(p) i(VFUSE) i(VVARISTOR) v(x) v(n)"
-                                     : "v(p) i(VFUSE) i(VVARISTOR) v(x)");
-            break;
+            deck.Option("rshunt=1e12");
+            deck.SetControl(rules::kSurgeStepSeconds, seconds, LineSurgeProbes(circuit.scheme));
+            return deck;
         }
         case Run::ZenerOpen: {
             // The load disconnected too: the clamp then carries all of C1's
             // current, and C2 sees the most.
-            deck << "capacitor dropper supply: strong corner, load disconnected, the zener failed "
-                    "open, the backup clamp in place\n";
+            Deck deck(title +
+                      "strong corner, load disconnected, the zener failed open, the backup clamp "
+                      "in place");
             AddCircuit(deck, circuit, ConditionOf(circuit, Run::NoLoad), false, false,
                        circuit.c2_microfarads, circuit.backup_high);
-            deck << ControlBlock(step, seconds, "v(p) i(VBACKUP)");
-            break;
+            deck.SetControl(step, seconds, {probes::kOutput, probes::kBackup});
+            return deck;
         }
         case Run::Bleeder: {
             const double peak = std::numbers::sqrt2 * circuit.strong.mains_volts;
-            deck << "capacitor dropper supply: C1 discharging through its bleeder after the "
-                    "plug is pulled at the mains peak\n";
-            deck << "* C1 at plus tolerance, the bleeder at plus tolerance\n";
-            deck << "C1 x 0 " << Number(circuit.strong.c1_microfarads * 1e-6)
-                 << " IC=" << Number(peak) << "\n";
-            deck << "RB x 0 " << Number(circuit.bleeder_worst_ohms) << "\n";
-            deck << ControlBlock(seconds / 1000, seconds, "v(x)");
-            break;
+            Deck deck(title +
+                      "C1 discharging through its bleeder after the plug is pulled at the mains "
+                      "peak");
+            deck.Comment("C1 at plus tolerance, the bleeder at plus tolerance");
+            const std::string& x = probes::kLine.target;
+            deck.Add("C1", {x, "0"},
+                     Number(circuit.strong.c1_microfarads * 1e-6) + " IC=" + Number(peak));
+            deck.Add("RB", {x, "0"}, Number(circuit.bleeder_worst_ohms));
+            deck.SetControl(seconds / 1000, seconds, {probes::kLine});
+            return deck;
         }
     }
-    return deck.str();
+    throw std::logic_error("a kind of run without a deck");
+}
+
+std::string Netlist(const Circuit& circuit, Run run, double seconds) {
+    return DeckOf(circuit, run, seconds).Text();
 }
 
 double LineSurgeSeconds(const Circuit& circuit) {
@@ -776,15 +825,16 @@ double LineSurgeSeconds(const Circuit& circuit) {
 }
 
 std::string SurgeGeneratorDeck(double kilovolts, bool short_circuit, double seconds) {
-    std::ostringstream deck;
-    deck << "combination-wave generator, " << (short_circuit ? "short circuit" : "open circuit")
-         << "\n";
-    AddGenerator(deck, GeneratorCharge(kilovolts), "out", "0");
+    Deck deck(std::string("combination-wave generator, ") +
+              (short_circuit ? "short circuit" : "open circuit"));
+    const std::string& out = probes::kGeneratorOut.target;
+    AddGenerator(deck, GeneratorCharge(kilovolts), out, "0");
     if (short_circuit) {
-        deck << "VSHORT out 0 0\n";
+        deck.Add(probes::kGeneratorShort.target, {out, "0"}, "0");
     }
-    deck << ControlBlock(rules::kSurgeStepSeconds, seconds, short_circuit ? "i(VSHORT)" : "v(out)");
-    return deck.str();
+    deck.SetControl(rules::kSurgeStepSeconds, seconds,
+                    {short_circuit ? probes::kGeneratorShort : probes::kGeneratorOut});
+    return deck.Text();
 }
 
 Simulation SimulateCorners(const Circuit& circuit, const SimulationOptions& options) {
@@ -792,29 +842,10 @@ Simulation SimulateCorners(const Circuit& circuit, const SimulationOptions& opti
     return Combine(FromCorners(corners), {&corners.weak.outcome, &corners.strong.outcome});
 }
 
-std::string ControlBlock(double step, double seconds, const std::string& vectors,
-                         const std::string& before_quit) {
-    std::ostringstream block;
-    block << ".control\n"
-             "set wr_singlescale\n"
-             "set wr_vecnames\n"
-             "option numdgt=8\n"
-             "tran "
-          << Number(step) << " " << Number(seconds) << " 0 " << Number(step)
-          << " uic\n"
-             "wrdata "
-          << kWavesFile << " " << vectors << "\n"
-          << before_quit
-          << "quit\n"
-             ".endc\n"
-             ".end\n";
-    return block.str();
-}
-
 std::string SteadyCircuit(const Circuit& circuit, const Condition& at, double c2_microfarads) {
-    std::ostringstream deck;
+    Deck deck;
     AddCircuit(deck, circuit, at, false, true, c2_microfarads, circuit.backup_low);
-    return deck.str();
+    return deck.CircuitText();
 }
 
 DeckRun RunDeck(const std::string& deck, const std::string& results_file,
@@ -846,8 +877,8 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
         Start(RunSwitchOn, std::cref(circuit), Run::Replug, std::cref(options), std::ref(replug));
     double residual = 0;
     ZenerOpen open_fault;
-    auto bleeder = Start(RunLastValue, std::cref(circuit), Run::Bleeder, std::cref(options), "v(x)",
-                         std::ref(residual));
+    auto bleeder = Start(RunLastValue, std::cref(circuit), Run::Bleeder, std::cref(options),
+                         std::cref(probes::kLine), std::ref(residual));
     auto open = Start(RunZenerOpen, std::cref(circuit), std::cref(options), std::ref(open_fault));
     // A circuit without a surge level (none is asked) has no line surge run.
     const bool surged = circuit.surge_kilovolts > 0;
@@ -884,12 +915,10 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     corners.zener_open_volts = open_fault.volts;
     corners.backup_watts = open_fault.backup_watts;
     corners.line_surge = line_surge;
-    corners.runs +=
-        no_load_run.runs + small_c2_run.runs + strong_small_c2_run.runs + 4 + (surged ? 1 : 0);
-    return Combine(
-        std::move(corners),
-        {&no_load_run.outcome, &small_c2_run.outcome, &strong_small_c2_run.outcome,
-         &switch_on_outcome, &replug_outcome, &bleeder_outcome, &open_outcome, &surge_outcome});
+    return Combine(std::move(corners),
+                   {&corner_runs.weak.outcome, &corner_runs.strong.outcome, &no_load_run.outcome,
+                    &small_c2_run.outcome, &strong_small_c2_run.outcome, &switch_on_outcome,
+                    &replug_outcome, &bleeder_outcome, &open_outcome, &surge_outcome});
 }
 
 }  // namespace zerval::design

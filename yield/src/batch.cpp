@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "zerval/simulation/probes.h"
 #include "zerval/text/format.h"
 #include "zerval/text/language.h"
 
@@ -185,6 +186,9 @@ std::string BatchDeck(const Circuit& nominal, std::span<const Draw> draws, Settl
     const double period = 1 / nominal.hertz;
     const std::string step = PlainNumber(period / rules::kStepsPerCycle);
     const std::string measured = PlainNumber(settling.measured_cycles * period);
+    // Named as ngspice names the vectors in its control language.
+    const std::string out = probes::kOutput.VectorName();
+    const std::string zener = probes::kZener.VectorName();
     std::ostringstream deck;
     deck << "capacitor dropper supply: " << draws.size() << " samples of a yield run\n";
     deck << SteadyCircuit(nominal, start, nominal.c2_microfarads);
@@ -237,13 +241,13 @@ std::string BatchDeck(const Circuit& nominal, std::span<const Draw> draws, Settl
          << "      option method=trapezoidal\n"
             "      let reached = time[length(time) - 1]\n"
             "    end\n"
-            "    meas tran out_min min v(p) from=$&tfrom to=$&tend\n"
-            "    meas tran out_max max v(p) from=$&tfrom to=$&tend\n"
-            "    meas tran out_mean avg v(p) from=$&tfrom to=$&tend\n"
-            "    meas tran out_before avg v(p) from=$&tbefore to=$&tfrom\n"
-            "    meas tran zener_mean avg i(vzener) from=$&tfrom to=$&tend\n"
-            "    let pz = v(p) * i(vzener)\n"
-            "    meas tran zener_watts avg pz from=$&tfrom to=$&tend\n"
+         << "    meas tran out_min min " << out << " from=$&tfrom to=$&tend\n"
+         << "    meas tran out_max max " << out << " from=$&tfrom to=$&tend\n"
+         << "    meas tran out_mean avg " << out << " from=$&tfrom to=$&tend\n"
+         << "    meas tran out_before avg " << out << " from=$&tbefore to=$&tfrom\n"
+         << "    meas tran zener_mean avg " << zener << " from=$&tfrom to=$&tend\n"
+         << "    let pz = " << out << " * " << zener << "\n"
+         << "    meas tran zener_watts avg pz from=$&tfrom to=$&tend\n"
             "    let drift = abs(out_mean - out_before)\n"
             "    let sample = i\n"
             "    let cycles = $cycles\n"

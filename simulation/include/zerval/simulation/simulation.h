@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zerval/simulation/helper_failure.h"
+#include "zerval/simulation/netlist.h"
 #include "zerval/supply.h"
 
 namespace zerval::design {
@@ -171,8 +172,10 @@ enum class Run {
 };
 
 // The deck ngspice runs for one kind of run, simulating `seconds`; it writes
-// its waveforms to "waves.txt". Plain SPICE with its models, so that it also
+// its waveforms to kWavesFile. Plain SPICE with its models, so that it also
 // opens in ngspice by hand.
+Deck DeckOf(const Circuit& circuit, Run run, double seconds);
+// The same deck as text.
 std::string Netlist(const Circuit& circuit, Run run, double seconds);
 
 // The simulated time of the line surge's run.
@@ -182,12 +185,6 @@ double LineSurgeSeconds(const Circuit& circuit);
 // peak, into an open circuit or a short (through a 0 V source VSHORT), over
 // `seconds`: its node "out" against ground.
 std::string SurgeGeneratorDeck(double kilovolts, bool short_circuit, double seconds);
-
-// The end of a deck: a transient run of `seconds` in steps of `step` from
-// the initial conditions, the vectors written with their names to
-// "waves.txt", then quit; before_quit is any lines to put before the quit.
-std::string ControlBlock(double step, double seconds, const std::string& vectors,
-                         const std::string& before_quit = "");
 
 // The circuit of a steady run at one condition, without a title or control
 // block: for decks that run it many times with other values (the yield).
