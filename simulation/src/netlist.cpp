@@ -148,6 +148,26 @@ Deck Deck::Renamed(const std::string& suffix) const {
     return copy;
 }
 
+std::vector<Element> Deck::Elements() const {
+    std::vector<Element> elements;
+    for (const Line& line : lines_) {
+        if (const auto* element = std::get_if<Element>(&line)) {
+            elements.push_back(*element);
+        }
+    }
+    return elements;
+}
+
+std::vector<Model> Deck::Models() const {
+    std::vector<Model> models;
+    for (const Line& line : lines_) {
+        if (const auto* model = std::get_if<Model>(&line)) {
+            models.push_back(*model);
+        }
+    }
+    return models;
+}
+
 bool Deck::Measures(const Probe& probe) const {
     return std::any_of(lines_.begin(), lines_.end(), [&probe](const Line& line) {
         const auto* element = std::get_if<Element>(&line);

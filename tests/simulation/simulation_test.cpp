@@ -371,6 +371,56 @@ TEST_P(SimulationFailure, IsReportedAsSuchAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Runs, SimulationFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& p) { return std::string(p.param.name); });
 
+struct CountCase {
+    const char* name;
+    double surge_kilovolts;  // none: no line surge run
+    int runs;
+};
+
+const CountCase kCounts[] = {
+    {"with_line_surge", 2, 10},
+    {"without_line_surge", 0, 9},
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunCount : public FakeNgspice, public ::testing::WithParamInterface<CountCase> {};
+
+// The runs told are the processes started: a stand-in that writes every
+// vector its deck asks for, each settled at 1, and leaves a folder behind
+// for each start.
+TEST_P(RunCount, IsTheProcessesStarted) {
+    const CountCase& c = GetParam();
+    const std::string out = scripts_.Path().string();
+    SimulationOptions options;
+    options.ngspice =
+        Script("ngspice", "mkdir '" + out +
+                              "/run-'$$ || exit 1\n"
+                              "awk '$1 == \"tran\" { seconds = $3 }\n"
+                              "  $1 == \"wrdata\" { header = \"time\"; columns = NF - 2;\n"
+                              "    for (i = 3; i <= NF; ++i) header = header \" \" tolower($i) }\n"
+                              "  END { print header;\n"
+                              "    for (k = 0; k <= 10; ++k) {\n"
+                              "      row = k < 10 ? seconds * k / 10 : seconds;\n"
+                              "      for (i = 0; i < columns; ++i) row = row \" 1\";\n"
+                              "      print row } }' \"$3\" > waves.txt");
+    Circuit circuit = circuit_;
+    circuit.surge_kilovolts = c.surge_kilovolts;
+    const Simulation sim = Simulate(circuit, options);
+    ASSERT_EQ(sim.status, Simulation::Status::Done) << sim.message;
+    int started = 0;
+    for (const auto& entry : fs::directory_iterator(scripts_.Path())) {
+        started += entry.path().filename().string().starts_with("run-") ? 1 : 0;
+    }
+    EXPECT_EQ(sim.runs, started);
+    EXPECT_EQ(sim.runs, c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulate, RunCount, ::testing::ValuesIn(kCounts),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ngspice runs in its own private folder, without any startup file, on a
 // deck of numbers only. The runs go in parallel, so each fake run keeps what
 // it saw in a folder named by its process id: shared files would interleave.

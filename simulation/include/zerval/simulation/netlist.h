@@ -85,6 +85,9 @@ class Deck {
 
     const std::string& Title() const { return title_; }
     const std::optional<Control>& Analysis() const { return control_; }
+    // The elements and the models, each in the order they print.
+    std::vector<Element> Elements() const;
+    std::vector<Model> Models() const;
     // Whether the deck has the node or the source a probe measures.
     bool Measures(const Probe& probe) const;
 
