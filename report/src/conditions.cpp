@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "zerval/design/rules.h"
 #include "zerval/text/words.h"
@@ -274,6 +275,25 @@ const Check* FindCheck(const std::vector<Check>& checks, std::string_view key) {
     const auto found = std::find_if(checks.begin(), checks.end(),
                                     [key](const Check& check) { return check.key == key; });
     return found == checks.end() ? nullptr : &*found;
+}
+
+std::optional<double> ReachedOutputTolerance(const Design& design,
+                                             const std::vector<Check>& checks) {
+    const double asked = design.inputs.OutputVoltage;
+    std::optional<double> reached;
+    for (const ConditionRow& c : kConditions) {
+        const Check* check = FindCheck(checks, c.key);
+        if (check == nullptr || asked <= 0 || (c.limit != Bottom && c.limit != Top)) {
+            continue;
+        }
+        // The window's end that this output, moved by the zener's shift,
+        // would just reach.
+        const double needed = c.limit == Top
+                                  ? (check->value + design.zener.shift_up_volts) / asked - 1
+                                  : 1 - (check->value - design.zener.shift_down_volts) / asked;
+        reached = std::max(reached.value_or(0.0), needed);
+    }
+    return reached;
 }
 
 std::string MendWords(unsigned mends) {

@@ -331,6 +331,10 @@ std::string RenderJson(const Report& report) {
     if (d.Buildable()) {
         out["parts"] = Parts(d);
         out["output_window"] = {{"low_V", d.output_low}, {"high_V", d.output_high}};
+        // Simulated only: the tolerance these parts keep.
+        if (const auto reached = ReachedOutputTolerance(d, report.checks)) {
+            out["output_window"]["reached_tolerance"] = *reached;
+        }
         out["mains"] = {{"c1_rms_mA", d.mains.c1_rms_ma},
                         {"apparent_VA", d.mains.apparent_va},
                         {"no_load_W", d.mains.no_load_watts}};

@@ -30,8 +30,21 @@ bool AnyMendedBy(const std::vector<const Check*>& failing, Mend part) {
                        [part](const Check* check) { return (check->mends & part) != 0; });
 }
 
+// How many times its limit the worst failing ripple is; 1 when no ripple
+// fails.
+double RippleExcess(const std::vector<const Check*>& failing) {
+    double excess = 1;
+    for (const Check* check : failing) {
+        if (check->key.starts_with("ripple_") && check->limit > 0) {
+            excess = std::max(excess, check->value / check->limit);
+        }
+    }
+    return excess;
+}
+
 // The next value to try, changing one part: C2 while the ripple fails, C1
-// while the weak corner lacks current. Nothing when neither can help, with
+// while the weak corner lacks current. C2 skips the values the ripple's
+// bound rules out (rules::kRippleBoundShare). Nothing when neither can help, with
 // the reason.
 struct Step {
     double c1 = 0, c2 = 0;
@@ -64,7 +77,19 @@ Step NextStep(const Design& design, const std::vector<Check>& checks) {
     }
     // The ripple first: raising C1 only adds zener power and mains current.
     if (AnyMendedBy(mendable, kMendC2)) {
-        const auto next = NextAbove(step.c2, Series::E6);
+        auto next = NextAbove(step.c2, Series::E6);
+        const double bound = step.c2 * RippleExcess(mendable) * rules::kRippleBoundShare;
+        if (bound > rules::kLargestElectrolyticMicrofarads) {
+            step.stop =
+                Fill(Tr("{1} fails, and the ripple's bound asks C2 of at least {2}, "
+                        "more than {3}, the largest practical electrolytic"),
+                     {NamesOf(mendable), Show({bound, units::kMicrofarad}, sep),
+                      Show({rules::kLargestElectrolyticMicrofarads, units::kMicrofarad}, sep)});
+            return step;
+        }
+        if (next && bound > *next) {
+            next = SmallestAtLeast(bound, Series::E6);
+        }
         if (!next || *next > rules::kLargestElectrolyticMicrofarads) {
             step.stop = Fill(Tr("{1} still fails with C2 at {2}, the largest practical "
                                 "electrolytic"),

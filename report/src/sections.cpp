@@ -745,6 +745,18 @@ Section VerdictSection(const Report& report, const Writer& w) {
     Section verdict =
         ChecksSection(SectionKind::Verdict, Tr("Does the design hold?"), report.checks, w);
     verdict.note = VerdictLine(report);
+    // Where the output leaves the window asked for, the tolerance these
+    // parts do keep, so that the engineer can judge whether it will do.
+    const Design& d = report.design;
+    const auto reached = ReachedOutputTolerance(d, report.checks);
+    if (reached && *reached > d.worst_case.output_tolerance * (1 + 1e-9)) {
+        verdict.note +=
+            " " + Fill(Tr("With these parts every run's output, with the zener's shift over "
+                          "temperature, lies within {1} of the {2} asked for: the output "
+                          "conditions hold from an output tolerance of {3}."),
+                       {w.PlusMinus(*reached), w.Show(d.inputs.OutputVoltage, units::kVolt, 6),
+                        w.PlusMinus(std::ceil(*reached * 100 - 1e-9) / 100)});
+    }
     return verdict;
 }
 

@@ -162,6 +162,25 @@ TEST(TextReport, SaysWhetherItHoldsAndByHowMuch) {
     EXPECT_NE(text.find("C1, dropper capacitor: 0,573144104803493\u00a0µF"), std::string::npos);
 }
 
+// Where the output leaves the window asked for, the verdict gives the
+// tolerance these parts keep, and that tolerance, asked for, holds with the
+// same parts: the 12 V design's 5 % zener, hot, reaches 11.8 %.
+TEST_F(SimulatedReport, VerdictGivesTheOutputToleranceThesePartsKeep) {
+    const std::string text = RenderText(*report_);
+    EXPECT_NE(text.find("lies within ±11,8\u00a0% of the 12\u00a0V asked for: the output "
+                        "conditions hold from an output tolerance of ±12\u00a0%."),
+              std::string::npos);
+    const auto json = nlohmann::json::parse(RenderJson(*report_));
+    EXPECT_NEAR(json["output_window"]["reached_tolerance"].get<double>(), 0.118, 0.0005);
+
+    WorstCase wider;
+    wider.output_tolerance = 0.12;
+    const Report& asked = testing::SimulatedReport(kTwelveVoltBridge, wider);
+    EXPECT_EQ(asked.design.zener.part, report_->design.zener.part);
+    EXPECT_TRUE(AllHold(asked.checks));
+    EXPECT_EQ(RenderText(asked).find("from an output tolerance of"), std::string::npos);
+}
+
 TEST_F(SimulatedReport, HtmlIsSelfContainedWithNoticeSchematicAndPlots) {
     if (!Installed("gnuplot")) {
         GTEST_SKIP() << "gnuplot is not installed: the plots are not checked";

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "reference_designs.h"
+#include "zerval/design/standard_values.h"
 #include "zerval/platform/private_folder.h"
 #include "zerval/report/report.h"
 
@@ -257,6 +258,17 @@ TEST(Search, ChangesOnlyC2WhenTheRippleFails) {
     EXPECT_LE(s.simulation.weak_small_c2.ripple, report.design.inputs.RippleVoltage);
     EXPECT_GT(s.simulations, 0);
     EXPECT_EQ(s.design.result_texts, report.design.result_texts);
+    // The smallest that holds: the search skips values by the ripple's
+    // bound, and must never skip one that holds.
+    const auto below = LargestAtMost(s.design.c2.microfarads * 0.99, Series::E6);
+    ASSERT_TRUE(below.has_value());
+    Design smaller = report.design;
+    smaller.problems.clear();
+    ChooseParts(smaller, s.design.c1.microfarads, *below);
+    ASSERT_TRUE(smaller.Buildable());
+    const Simulation simulated = Simulate(CircuitOf(smaller), SimulationOptions{});
+    ASSERT_EQ(simulated.status, Simulation::Status::Done) << simulated.message;
+    EXPECT_FALSE(AllHold(EvaluateConditions(smaller, &simulated))) << *below;
 }
 
 // What no value of C1 or C2 mends the search names, and does not claim a

@@ -10,6 +10,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "zerval/extended.h"
 #include "zerval/platform/private_folder.h"
@@ -77,11 +78,10 @@ inline bool BrowserRequired() {
 // A reference design's full report with simulation, built once per run and
 // shared by every test that reads it: each takes seconds of ngspice.
 inline const Report& SimulatedReport(const Reference& reference, const WorstCase& worst_case = {}) {
-    static std::map<std::string, Report> reports;
-    const std::string key =
-        std::string(reference.name) + "/" + std::to_string(worst_case.mains_hertz) + "/" +
-        std::to_string(worst_case.c1_tolerance) + "/" + std::to_string(worst_case.c1_life_loss) +
-        "/" + std::to_string(static_cast<int>(worst_case.installation));
+    // Keyed on every field of the worst case, so that two reports that differ
+    // in any one of them are never taken for each other.
+    static std::map<std::pair<std::string, WorstCase>, Report> reports;
+    const std::pair<std::string, WorstCase> key{reference.name, worst_case};
     auto found = reports.find(key);
     if (found == reports.end()) {
         EstablishFloatingPointEnvironment();

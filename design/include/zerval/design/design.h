@@ -8,6 +8,8 @@
 //        (a test keeps that file the program's own output).
 #pragma once
 
+#include <compare>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct WorstCase {
     double output_tolerance = 0.10;
     // °C around the supply: the zeners' ratings are derated to it.
     double ambient_celsius = rules::kAmbientCelsius;
+
+    // Field by field, so that whatever keys designs on it sees every field.
+    auto operator<=>(const WorstCase&) const = default;
 };
 
 struct DropperCapacitor {

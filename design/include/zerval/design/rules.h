@@ -127,6 +127,14 @@ inline constexpr double kElectrolyticVoltages[] = {6.3, 10,  16,  25,  35,  50,
                                                    63,  100, 160, 250, 400, 450};
 inline constexpr double kSmallestElectrolyticMicrofarads = 0.1;
 inline constexpr double kLargestElectrolyticMicrofarads = 10000;
+// The search for a C2 that holds the ripple skips the values that cannot:
+// the ripple times C2 never falls as C2 grows (where the zener stops, the
+// sag is the missing charge over C2; where it conducts, its slope in
+// parallel with C2 makes the ripple fall more slowly than 1/C2). So a C2 of
+// less than C2 × ripple / limit fails, and is not simulated. The bound is
+// taken at this share, so that the simulation's noise in the ripple never
+// skips a value that holds.
+inline constexpr double kRippleBoundShare = 0.9;
 // Its tolerance, ±20 % at 120 Hz and 20 °C, and its change over life: after
 // the endurance test at rated voltage and temperature the capacitance stays
 // within ±20 % of its initial measured value (Panasonic aluminium

@@ -6,6 +6,7 @@
 // materials and the search all read that one list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,13 @@ std::vector<const Check*> Failing(const std::vector<Check>& checks);
 
 // The condition of that key; nullptr when it was not evaluated.
 const Check* FindCheck(const std::vector<Check>& checks, std::string_view key);
+
+// The smallest output tolerance, as a fraction, whose window every
+// evaluated window condition would meet with these parts: each run's
+// output, moved by the zener's shift over temperature, against the voltage
+// asked for. Nothing when no window condition was evaluated.
+std::optional<double> ReachedOutputTolerance(const Design& design,
+                                             const std::vector<Check>& checks);
 
 // The parts of a set of Mend bits, in words: "C1, C2".
 std::string MendWords(unsigned mends);
