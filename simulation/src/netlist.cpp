@@ -153,23 +153,11 @@ Deck Deck::Renamed(const std::string& suffix) const {
 }
 
 std::vector<Element> Deck::Elements() const {
-    std::vector<Element> elements;
-    for (const Line& line : lines_) {
-        if (const auto* element = std::get_if<Element>(&line)) {
-            elements.push_back(*element);
-        }
-    }
-    return elements;
+    return LinesOf<Element>();
 }
 
 std::vector<Model> Deck::Models() const {
-    std::vector<Model> models;
-    for (const Line& line : lines_) {
-        if (const auto* model = std::get_if<Model>(&line)) {
-            models.push_back(*model);
-        }
-    }
-    return models;
+    return LinesOf<Model>();
 }
 
 bool Deck::Measures(const Probe& probe) const {

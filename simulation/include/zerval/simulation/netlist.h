@@ -106,6 +106,17 @@ class Deck {
     };
     using Line = std::variant<CommentLine, Element, Model, OptionLine>;
     const Model* FindModel(const std::string& name) const;
+    // The lines of one kind, in print order.
+    template <typename Kind>
+    std::vector<Kind> LinesOf() const {
+        std::vector<Kind> found;
+        for (const Line& line : lines_) {
+            if (const auto* kind = std::get_if<Kind>(&line)) {
+                found.push_back(*kind);
+            }
+        }
+        return found;
+    }
 
     std::string title_;
     std::vector<Line> lines_;
