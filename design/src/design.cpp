@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -164,6 +165,32 @@ TemperatureShift ShiftOverTemperature(const Design& design, const ZenerSeries& s
     return shift;
 }
 
+// What a zener of a series carries at the strong corner: at the bottom of
+// its tolerance it lets C1 deliver the most current, and with the load
+// disconnected it dissipates the most.
+struct ZenerDuty {
+    const ZenerSeries* series = nullptr;
+    const ZenerPart* part = nullptr;
+    double low = 0;        // V at its test current
+    double delivered = 0;  // mA
+    double no_load = 0;    // W
+    double derated = 0;    // W, its rating at the ambient
+    TemperatureShift shift;
+};
+
+ZenerDuty DutyOf(const Design& design, const ZenerSeries& series, const ZenerPart& part) {
+    ZenerDuty duty;
+    duty.series = &series;
+    duty.part = &part;
+    duty.low = ZenerVolts(series, part, -1, part.test_ma);
+    duty.delivered = DeliveredCurrent(design, design.inputs.MainsVoltageMax,
+                                      design.c1.strong_microfarads, duty.low);
+    duty.no_load = duty.delivered / 1000 * ZenerVolts(series, part, -1, duty.delivered);
+    duty.derated = DeratedWatts(series, design.worst_case.ambient_celsius);
+    duty.shift = ShiftOverTemperature(design, series, part, duty.no_load);
+    return duty;
+}
+
 void ChooseC1(Design& design, double c1_microfarads) {
     const WorstCase& wc = design.worst_case;
     DropperCapacitor& c1 = design.c1;
@@ -203,52 +230,39 @@ void ChooseZener(Design& design) {
         return;
     }
     zener.volts = *volts;
-    const ZenerSeries* largest = nullptr;
     // The series of the smallest rating that carries the power and keeps its
     // voltage inside the output window over the currents it carries, its
     // tolerance and the temperature; where none keeps inside, the smallest
     // that carries the power, and the window's conditions say why.
-    const ZenerSeries* chosen = nullptr;
-    for (int pass = 0; pass < 2 && chosen == nullptr; ++pass) {
-        for (const ZenerSeries& series : ZenerCatalogue()) {
-            const ZenerPart* part = PartOf(series, zener.volts);
-            if (part == nullptr) {
-                continue;
-            }
-            largest = &series;
-            const double low = ZenerVolts(series, *part, -1, part->test_ma);
-            const double delivered =
-                DeliveredCurrent(design, in.MainsVoltageMax, design.c1.strong_microfarads, low);
-            const double no_load = delivered / 1000 * ZenerVolts(series, *part, -1, delivered);
-            const double derated = DeratedWatts(series, design.worst_case.ambient_celsius);
-            if (no_load * rules::kPowerMargin > derated) {
-                continue;
-            }
-            const TemperatureShift shift = ShiftOverTemperature(design, series, *part, no_load);
-            const bool inside =
-                ZenerVolts(series, *part, -1, in.ZenerCurrentMin) - shift.down >=
-                    design.output_low &&
-                ZenerVolts(series, *part, +1, delivered) + shift.up <= design.output_high;
-            if (inside || pass == 1) {
-                chosen = &series;
-                break;
-            }
+    const ZenerSeries* largest = nullptr;
+    std::optional<ZenerDuty> chosen;
+    for (const ZenerSeries& series : ZenerCatalogue()) {
+        const ZenerPart* part = PartOf(series, zener.volts);
+        if (part == nullptr) {
+            continue;
+        }
+        largest = &series;
+        const ZenerDuty duty = DutyOf(design, series, *part);
+        if (duty.no_load * rules::kPowerMargin > duty.derated) {
+            continue;
+        }
+        const bool inside =
+            ZenerVolts(series, *part, -1, in.ZenerCurrentMin) - duty.shift.down >=
+                design.output_low &&
+            ZenerVolts(series, *part, +1, duty.delivered) + duty.shift.up <= design.output_high;
+        if (!chosen || inside) {
+            chosen = duty;
+        }
+        if (inside) {
+            break;
         }
     }
-    if (chosen != nullptr) {
-        const ZenerSeries& series = *chosen;
-        const ZenerPart* part = PartOf(series, zener.volts);
-        // The strong corner: the zener at the bottom of its tolerance lets C1
-        // deliver the most current.
-        const double low = ZenerVolts(series, *part, -1, part->test_ma);
-        const double delivered =
-            DeliveredCurrent(design, in.MainsVoltageMax, design.c1.strong_microfarads, low);
-        const double with_load = std::max(delivered - in.LoadCurrentMin, 0.0);
+    if (chosen) {
+        const ZenerSeries& series = *chosen->series;
+        const ZenerPart* part = chosen->part;
+        const TemperatureShift& shift = chosen->shift;
+        const double with_load = std::max(chosen->delivered - in.LoadCurrentMin, 0.0);
         const double watts = with_load / 1000 * ZenerVolts(series, *part, -1, with_load);
-        // With the load disconnected it dissipates the most.
-        const double no_load = delivered / 1000 * ZenerVolts(series, *part, -1, delivered);
-        const double derated = DeratedWatts(series, design.worst_case.ambient_celsius);
-        const TemperatureShift shift = ShiftOverTemperature(design, series, *part, no_load);
         zener.tempco_low_percent = shift.tempco.low_percent;
         zener.tempco_high_percent = shift.tempco.high_percent;
         zener.coldest_celsius = shift.coldest;
@@ -258,12 +272,12 @@ void ChooseZener(Design& design) {
         zener.series = &series;
         zener.part = part;
         zener.rated_watts = series.rated_watts;
-        zener.derated_watts = derated;
-        zener.low_volts = low;
+        zener.derated_watts = chosen->derated;
+        zener.low_volts = chosen->low;
         zener.high_volts = ZenerVolts(series, *part, +1, part->test_ma);
         zener.worst_watts = watts;
-        zener.no_load_watts = no_load;
-        const double half_rating_ma = derated / rules::kPowerMargin / zener.volts * 1000;
+        zener.no_load_watts = chosen->no_load;
+        const double half_rating_ma = chosen->derated / rules::kPowerMargin / zener.volts * 1000;
         zener.window_low = ZenerVolts(series, *part, -1, in.ZenerCurrentMin) - shift.down;
         zener.window_high = ZenerVolts(series, *part, +1, half_rating_ma) + shift.up;
         design.c1.zener_current_max = with_load;
