@@ -8,10 +8,12 @@
 #include "schematic.h"
 #include "sections.h"
 #include "zerval/design/rules.h"
+#include "zerval/platform/start_task.h"
 #include "zerval/report/exports.h"
 #include "zerval/report/formats.h"
 #include "zerval/report/report.h"
 #include "zerval/text/format.h"
+#include "zerval/text/language.h"
 #include "zerval/text/quantity.h"
 #include "zerval/text/words.h"
 
@@ -117,6 +119,17 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
     };
     out << "<section id='waveforms'>\n<h2>" << EscapeHtml(Tr("Waveforms over the last cycles"))
         << "</h2>\n";
+    // gnuplot draws the two corners at once, the strong one on a thread that
+    // writes in the report's language.
+    const Corner& strong = sim.strong;
+    auto strong_plot = StartTask([&, language = LanguageInForce()] {
+        const LanguageScope scope(language);
+        return PlotCorner(strong, {strong.out_max - ripple, Tr("output max − permitted ripple")},
+                          {strong.out_max, Tr("output max")},
+                          {d.zener.rated_watts / rules::kPowerMargin / d.zener.volts * 1000,
+                           Tr("half the rated power / Uz")},
+                          sep, "strong-", options.gnuplot, options.time_limit, options.cancel);
+    });
     const Corner& weak = sim.weak;
     WritePlot(out,
               PlotCorner(weak, {weak.out_max - ripple, Tr("output max − permitted ripple")},
@@ -126,14 +139,7 @@ void WritePlots(std::ostringstream& out, const Report& report, const HtmlOptions
               title(Tr("Weak corner"), weak),
               Tr("Output voltage and zener current at the weak corner. Dashed: the permitted "
                  "ripple below the output's maximum, and the smallest zener current."));
-    const Corner& strong = sim.strong;
-    WritePlot(out,
-              PlotCorner(strong, {strong.out_max - ripple, Tr("output max − permitted ripple")},
-                         {strong.out_max, Tr("output max")},
-                         {d.zener.rated_watts / rules::kPowerMargin / d.zener.volts * 1000,
-                          Tr("half the rated power / Uz")},
-                         sep, "strong-", options.gnuplot, options.time_limit, options.cancel),
-              title(Tr("Strong corner"), strong),
+    WritePlot(out, strong_plot.get(), title(Tr("Strong corner"), strong),
               Tr("Output voltage and zener current at the strong corner. Dashed: the permitted "
                  "ripple below the output's maximum, and the mean zener current at which the "
                  "zener reaches half its rated power."));

@@ -251,6 +251,7 @@ json SimulationJson(const Simulation& sim) {
         simulation["bleeder_residual_V"] = sim.bleeder_residual_volts;
         simulation["zener_open_V"] = sim.zener_open_volts;
         simulation["zener_open_backup_W"] = sim.backup_watts;
+        simulation["zener_open_simulated_s"] = sim.zener_open_seconds;
     }
     return simulation;
 }

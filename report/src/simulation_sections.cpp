@@ -91,7 +91,7 @@ Section FaultsSection(const Report& report, const Writer& w) {
         section.rows.push_back(ConditionRow(
             Tr("C2 when the zener fails open"),
             Fill(Tr("at most {1} within {2}"), {w.Show(sim.zener_open_volts, units::kVolt, 4),
-                                                w.Show(rules::kFaultSeconds, units::kSecond)}),
+                                                w.Show(sim.zener_open_seconds, units::kSecond)}),
             Fill(
                 Tr("simulated at the strong corner with the load disconnected and the backup "
                    "clamp in place; C2 is rated {1}, and keeps {2} × margin over it"),

@@ -12,12 +12,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include "zerval/design/rules.h"
 #include "zerval/platform/child_files.h"
 #include "zerval/platform/private_folder.h"
 #include "zerval/platform/process.h"
+#include "zerval/platform/start_task.h"
 #include "zerval/simulation/helper_failure.h"
 #include "zerval/text/format.h"
 #include "zerval/text/words.h"
@@ -557,16 +557,39 @@ CornerRun RunCorner(const Circuit& circuit, Run run, const SimulationOptions& op
     return result;
 }
 
-// Long enough for C2 to charge from the current that is left for it.
-double SwitchOnSeconds(const Circuit& circuit) {
+// The cycles in which C2 charges by `volts` three times over, from the
+// current C1 leaves for it at the strong corner as a half-wave rectifier
+// passes it (a bridge passes twice as much).
+double ChargeCycles(const Circuit& circuit, double volts) {
     const Condition& s = circuit.strong;
     const double available_amps =
         2 * std::numbers::sqrt2 * s.mains_volts * s.c1_microfarads * 1e-6 * circuit.hertz;
-    const double charge = circuit.c2_microfarads * 1e-6 * s.zener.volts / available_amps;
-    const double cycles =
-        std::clamp(std::ceil(3 * charge * circuit.hertz), double{rules::kFirstRunCycles},
-                   double{rules::kLongestRunCycles});
-    return cycles * Period(circuit);
+    const double charge = circuit.c2_microfarads * 1e-6 * volts / available_amps;
+    return std::ceil(3 * charge * circuit.hertz);
+}
+
+double WithinRunLimits(double cycles, const Circuit& circuit) {
+    return std::clamp(cycles, double{rules::kFirstRunCycles}, double{rules::kLongestRunCycles}) *
+           Period(circuit);
+}
+
+// Switching on charges C2 from nothing to the zener's voltage.
+double SwitchOnSeconds(const Circuit& circuit) {
+    return WithinRunLimits(ChargeCycles(circuit, circuit.strong.zener.volts), circuit);
+}
+
+// When the zener fails open, C2 charges from the zener's voltage to the
+// backup clamp's at the top of its tolerance carrying C1's peak current;
+// the run lasts until then and for the cycles the clamp's mean power is
+// taken over.
+double ZenerOpenSeconds(const Circuit& circuit) {
+    const Condition& s = circuit.strong;
+    const double c1_peak_amps = std::numbers::sqrt2 * s.mains_volts * 2 * std::numbers::pi *
+                                circuit.hertz * s.c1_microfarads * 1e-6;
+    const double clamp_volts =
+        circuit.backup_high.volts + circuit.backup_high.slope_ohms * c1_peak_amps;
+    return WithinRunLimits(
+        ChargeCycles(circuit, clamp_volts - s.zener.volts) + rules::kMeasuredCycles, circuit);
 }
 
 // Switching on runs until C2 has charged; the re-plug's pulse is over
@@ -622,11 +645,12 @@ Outcome RunLastValue(const Circuit& circuit, Run run, const SimulationOptions& o
 struct ZenerOpen {
     double volts = 0;
     double backup_watts = 0;
+    double simulated_seconds = 0;
 };
 
 Outcome RunZenerOpen(const Circuit& circuit, const SimulationOptions& options, ZenerOpen& result) {
-    Outcome outcome = Execute(Netlist(circuit, Run::ZenerOpen, rules::kFaultSeconds),
-                              rules::kFaultSeconds, options);
+    const double seconds = ZenerOpenSeconds(circuit);
+    Outcome outcome = Execute(Netlist(circuit, Run::ZenerOpen, seconds), seconds, options);
     if (!outcome.Done()) {
         return outcome;
     }
@@ -644,6 +668,7 @@ Outcome RunZenerOpen(const Circuit& circuit, const SimulationOptions& options, Z
     const double end = waves.End();
     result.backup_watts = Mean(waves, end - rules::kMeasuredCycles * Period(circuit), end,
                                [&](const auto& r) { return r[*out] * r[*backup]; });
+    result.simulated_seconds = end;
     outcome.waves = {};
     return outcome;
 }
@@ -710,25 +735,14 @@ Simulation Combine(Simulation simulation, std::initializer_list<const Outcome*> 
     return simulation;
 }
 
-// Starts f on a thread of its own; where no thread can be started (some
-// emulators), runs it when its result is asked for instead.
-template <typename F, typename... Args>
-auto Start(F f, Args&&... args) {
-    try {
-        return std::async(std::launch::async, f, std::forward<Args>(args)...);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, f, std::forward<Args>(args)...);
-    }
-}
-
 struct CornerPair {
     CornerRun weak;
     CornerRun strong;
 };
 
 CornerPair RunCorners(const Circuit& circuit, const SimulationOptions& options) {
-    auto strong =
-        Start(RunCorner, std::cref(circuit), Run::Strong, std::cref(options), circuit.zener_min_ma);
+    auto strong = StartTask(RunCorner, std::cref(circuit), Run::Strong, std::cref(options),
+                            circuit.zener_min_ma);
     CornerRun weak = RunCorner(circuit, Run::Weak, options, circuit.zener_min_ma);
     return {std::move(weak), strong.get()};
 }
@@ -868,30 +882,31 @@ DeckRun RunDeck(const std::string& deck, const std::string& results_file,
 
 Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     // Separate processes: two cores finish them in about half the time.
-    auto no_load =
-        Start(RunCorner, std::cref(circuit), Run::NoLoad, std::cref(options), circuit.zener_min_ma);
-    auto small_c2 = Start(RunCorner, std::cref(circuit), Run::WeakSmallC2, std::cref(options),
-                          circuit.zener_min_ma);
-    auto strong_small_c2 = Start(RunCorner, std::cref(circuit), Run::StrongSmallC2,
-                                 std::cref(options), circuit.zener_min_ma);
+    auto no_load = StartTask(RunCorner, std::cref(circuit), Run::NoLoad, std::cref(options),
+                             circuit.zener_min_ma);
+    auto small_c2 = StartTask(RunCorner, std::cref(circuit), Run::WeakSmallC2, std::cref(options),
+                              circuit.zener_min_ma);
+    auto strong_small_c2 = StartTask(RunCorner, std::cref(circuit), Run::StrongSmallC2,
+                                     std::cref(options), circuit.zener_min_ma);
     SwitchOn switch_on;
-    auto switched = Start(RunSwitchOn, std::cref(circuit), Run::SwitchOn, std::cref(options),
-                          std::ref(switch_on));
+    auto switched = StartTask(RunSwitchOn, std::cref(circuit), Run::SwitchOn, std::cref(options),
+                              std::ref(switch_on));
     SwitchOn replug;
-    auto replugged =
-        Start(RunSwitchOn, std::cref(circuit), Run::Replug, std::cref(options), std::ref(replug));
+    auto replugged = StartTask(RunSwitchOn, std::cref(circuit), Run::Replug, std::cref(options),
+                               std::ref(replug));
     double residual = 0;
     ZenerOpen open_fault;
-    auto bleeder = Start(RunLastValue, std::cref(circuit), Run::Bleeder, std::cref(options),
-                         std::cref(probes::kLine), std::ref(residual));
-    auto open = Start(RunZenerOpen, std::cref(circuit), std::cref(options), std::ref(open_fault));
+    auto bleeder = StartTask(RunLastValue, std::cref(circuit), Run::Bleeder, std::cref(options),
+                             std::cref(probes::kLine), std::ref(residual));
+    auto open =
+        StartTask(RunZenerOpen, std::cref(circuit), std::cref(options), std::ref(open_fault));
     // A circuit without a surge level (none is asked) has no line surge run.
     const bool surged = circuit.surge_kilovolts > 0;
     LineSurge line_surge;
     std::future<Outcome> surge_run;
     if (surged) {
         surge_run =
-            Start(RunLineSurge, std::cref(circuit), std::cref(options), std::ref(line_surge));
+            StartTask(RunLineSurge, std::cref(circuit), std::cref(options), std::ref(line_surge));
     }
     const CornerPair corner_runs = RunCorners(circuit, options);
     const CornerRun no_load_run = no_load.get();
@@ -919,6 +934,7 @@ Simulation Simulate(const Circuit& circuit, const SimulationOptions& options) {
     corners.bleeder_residual_volts = residual;
     corners.zener_open_volts = open_fault.volts;
     corners.backup_watts = open_fault.backup_watts;
+    corners.zener_open_seconds = open_fault.simulated_seconds;
     corners.line_surge = line_surge;
     return Combine(std::move(corners),
                    {&corner_runs.weak.outcome, &corner_runs.strong.outcome, &no_load_run.outcome,

@@ -123,6 +123,10 @@ LanguageScope::~LanguageScope() {
     delete saved_;
 }
 
+std::string LanguageInForce() {
+    return innermost != nullptr ? innermost->list : EnvironmentLanguage();
+}
+
 std::string LanguageOf(const char* language, const char* lc_all, const char* lc_messages,
                        const char* lang) {
     std::string locale;

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <numbers>
 #include <sstream>
-#include <system_error>
 #include <thread>
 
+#include "zerval/platform/start_task.h"
 #include "zerval/simulation/probes.h"
 #include "zerval/text/format.h"
 #include "zerval/text/language.h"
@@ -298,13 +298,8 @@ BatchResult SimulateSamples(const Circuit& nominal, const std::vector<Draw>& dra
     for (std::size_t b = 0; b < count; ++b) {
         const std::size_t from = draws.size() * b / count, to = draws.size() * (b + 1) / count;
         const auto part = all.subspan(from, to - from);
-        try {
-            running.push_back(std::async(std::launch::async, RunShares, std::cref(nominal), part,
-                                         std::cref(options), settling, share, std::ref(told)));
-        } catch (const std::system_error&) {
-            running.push_back(std::async(std::launch::deferred, RunShares, std::cref(nominal), part,
-                                         std::cref(options), settling, share, std::ref(told)));
-        }
+        running.push_back(StartTask(RunShares, std::cref(nominal), part, std::cref(options),
+                                    settling, share, std::ref(told)));
     }
     // The first failure in draw order, so that the message does not depend
     // on which process ended first.

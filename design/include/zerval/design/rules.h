@@ -376,7 +376,9 @@ inline constexpr double kStepsPerCycle = 1000;
 // the permitted ripple, or kSettledVolts, whichever is larger.
 inline constexpr double kSettledRippleShare = 0.05;
 inline constexpr double kSettledVolts = 0.005;
-// The zener-open fault and the bleeder test run this long.
+// The bleeder test runs this long. The zener-open fault runs until C2 has
+// charged to the backup clamp, three times over, and then for
+// kMeasuredCycles, within kFirstRunCycles and kLongestRunCycles.
 inline constexpr double kFaultSeconds = 1;
 
 // Yield: each sample of a Monte Carlo run draws every toleranced quantity

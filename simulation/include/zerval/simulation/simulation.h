@@ -145,9 +145,11 @@ struct Simulation {
     SwitchOn replug;                    // C1 charged to the opposite peak; one cycle
     double bleeder_residual_volts = 0;  // after the discharge time
     // The zener-open fault, the backup clamp in place: C2's highest voltage
-    // over the fault time, and the clamp's mean power over the last cycles.
+    // over the run, the clamp's mean power over the last cycles, and how
+    // long the run lasted.
     double zener_open_volts = 0;
     double backup_watts = 0;
+    double zener_open_seconds = 0;
     LineSurge line_surge;
     int runs = 0;  // ngspice processes started
 };

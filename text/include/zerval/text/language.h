@@ -57,6 +57,11 @@ class LanguageScope {
     Saved* saved_;
 };
 
+// The language list in force on this thread, as a LanguageScope takes it:
+// for work that a report hands to another thread, which opens a scope of
+// its own with it.
+std::string LanguageInForce();
+
 // The language list the usual variables ask for, as GNU gettext reads them:
 // LANGUAGE ("ru:en"), unless the locale (LC_ALL, then LC_MESSAGES, then
 // LANG) is "C" or "POSIX" or unset; otherwise that locale's name. "" when
