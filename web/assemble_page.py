@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes the page as one HTML file: the template with its style, its script
-(the module and the page's behaviour) and its pictures inside, and a
-Content-Security-Policy that lets exactly that style and that script run and
-fetches nothing."""
+(the module's loader and the page's behaviour), the module itself
+gzip-compressed, and its pictures inside, and a Content-Security-Policy that
+lets exactly that style and that script run and fetches nothing."""
 import argparse
-import base64
 import ast
+import base64
+import gzip
 import hashlib
 import html
 import pathlib
@@ -61,6 +62,7 @@ def main():
     parser.add_argument("--pictures-dir", type=pathlib.Path, required=True)
     parser.add_argument("--scheme-pictures-dir", type=pathlib.Path, required=True)
     parser.add_argument("--module", type=pathlib.Path, required=True)
+    parser.add_argument("--wasm", type=pathlib.Path, required=True)
     parser.add_argument("--catalogue", type=pathlib.Path, required=True)
     parser.add_argument("--output", type=pathlib.Path, required=True)
     args = parser.parse_args()
@@ -72,13 +74,16 @@ def main():
     if "</script" in script.lower() or "</style" in style.lower():
         raise SystemExit("assemble_page: the script or the style would end its element early")
     # Only this script and this style run. 'wasm-unsafe-eval' lets the script
-    # compile the module it carries, and connect-src data: lets it read the
-    # module from its own data: URL (emscripten's loader fetches it), which
-    # goes to no server. No eval, no other script, no network, no form.
+    # compile the module the page carries. No eval, no other script, no
+    # network, no form.
     policy = ("default-src 'none'; "
               f"script-src {source_hash(script)} 'wasm-unsafe-eval'; "
-              f"style-src {source_hash(style)}; img-src data:; connect-src data:; "
+              f"style-src {source_hash(style)}; img-src data:; "
               "base-uri 'none'; form-action 'none'")
+    # The module as gzip inflates it in the browser (DecompressionStream):
+    # base64 of the compressed bytes is about half the size of base64 of the
+    # module. No time stamp, so that a build gives the same bytes each time.
+    module = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
     replacements = {
         "@POLICY@": policy,
         "@ICON@": data_uri(args.pictures_dir / "zerval.png", "image/png"),
@@ -86,6 +91,7 @@ def main():
         "@HALFWAVE@": data_uri(args.scheme_pictures_dir / "halfwave.svg", "image/svg+xml"),
         "@STYLE@": style,
         "@SCRIPT@": script,
+        "@MODULE@": module,
         "@HAZARD@": html.escape(translation_starting(catalogue(args.catalogue),
                                                      HAZARD_MSGID_START)),
         # The notice's own words are the English.

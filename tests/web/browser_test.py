@@ -272,10 +272,11 @@ class LinkAndTyping(PageTest):
                     self.assertEqual(shown["texts"], INITIAL_TEXTS)
                     self.assertEqual(shown["calculations"], 0)
                 self.assertEqual(shown["results"], ["", "", ""])
-                # The page's own pictures: the two schemes and the report's
-                # schematic; nothing a link brought.
+                # The page's own pictures (the two schemes and the report's
+                # schematic) and scripts (the module's bytes and the script);
+                # nothing a link brought.
                 self.assertEqual((shown["title"], shown["images"], shown["scripts"]),
-                                 ("Зерваль", 3, 1))
+                                 ("Зерваль", 3, 2))
         self.assert_quiet_and_offline()
 
 

@@ -625,7 +625,21 @@
   writeLanguage(browserLanguage());
   showPictureOf(checkedScheme());
 
-  ZervalModule().then(function (module) {
+  // The page carries the module gzip-compressed, in base64; the browser
+  // inflates it.
+  function moduleBytes() {
+    var binary = atob(document.getElementById("zerval-module").textContent);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) {
+      bytes[i] = binary.charCodeAt(i);
+    }
+    var inflated = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+    return new Response(inflated).arrayBuffer();
+  }
+
+  Promise.resolve().then(moduleBytes).then(function (wasm) {
+    return ZervalModule({ wasmBinary: wasm });
+  }).then(function (module) {
     calculator = module;
     // The About box's text is the window's own, in Russian; the English
     // beside it is the page's.
