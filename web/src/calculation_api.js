@@ -82,8 +82,8 @@ function newString(text) {
 }
 
 // The report without simulation. form "page" gives {page: the sections as
-// an object}; "json", "bom" or "text" give {text: the companion's bytes of
-// that form}; a refusal gives {error: message}. options: {name: value} of
+// an object}; "json" or "bom" give {text: the companion's bytes of that
+// form}; a refusal gives {error: message}. options: {name: value} of
 // the report's options; a line break in either is refused, so that one
 // value cannot pass for another option.
 Module["report"] = function (form, language, scheme, separator, texts, options) {

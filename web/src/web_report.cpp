@@ -14,7 +14,7 @@
 
 #include "zerval/design/options.h"
 #include "zerval/errors.h"
-#include "zerval/report/formats.h"
+#include "zerval/report/exports.h"
 #include "zerval/report/report.h"
 #include "zerval/report/scheme_picture.h"
 #include "zerval/text/about.h"
@@ -69,8 +69,8 @@ design::WorstCase ReadOptions(std::string_view lines) {
 
 extern "C" {
 
-// form: "page" (RenderSectionsJson) or a form of the companion's --format
-// that needs no simulation ("json", "bom", "text"). The seven texts as
+// form: "page" (RenderSectionsJson), or "json" or "bom" as the companion's
+// --format writes them. The seven texts as
 // zerval_calculate takes them. The answer is "R" and the form's text, or "E"
 // and the message of what was refused; zerval_report_size gives its length.
 EMSCRIPTEN_KEEPALIVE const char* zerval_report(const char* form, const char* language, int bridge,
@@ -96,10 +96,13 @@ EMSCRIPTEN_KEEPALIVE const char* zerval_report(const char* form, const char* lan
             design::BuildReport(texts, scheme, static_cast<char>(separator), report_options);
         if (std::string_view(form) == "page") {
             answer = "R" + design::RenderSectionsJson(report);
-        } else if (const design::ReportFormat* format = design::FindReportFormat(form)) {
-            // A form that needs what the report lacks says so, as it does
-            // from the companion.
-            answer = "R" + format->render(report, {});
+        } else if (std::string_view(form) == "json") {
+            // The companion's forms by their renderers, not through the table
+            // of every form, which would link the HTML report, its plots and
+            // the simulation's exports into the module: 27 KB it never runs.
+            answer = "R" + design::RenderJson(report);
+        } else if (std::string_view(form) == "bom") {
+            answer = "R" + design::BillOfMaterials(report);
         } else {
             answer = std::string("Ethe report has no form '") + form + "' here";
         }

@@ -10,9 +10,21 @@
 // MpfrRangeScope.
 #pragma once
 
+#include <climits>
+#include <cstdint>
+
+#ifdef MPFR_USE_MINI_GMP
+// MPFR built on GMP's mini-gmp (the page): mpfr.h asks its user for
+// mini-gmp's header and for a random state type, which mini-gmp lacks, and
+// the limb's width, which mini-gmp does not name.
+#include <mini-gmp.h>
+typedef long int gmp_randstate_t[1];
+#ifndef GMP_NUMB_BITS
+#define GMP_NUMB_BITS (sizeof(mp_limb_t) * CHAR_BIT)
+#endif
+#endif
 // <cstdint> before <mpfr.h> declares MPFR's intmax_t functions.
 #include <mpfr.h>
-#include <cstdint>
 
 namespace zerval {
 
