@@ -270,7 +270,21 @@ Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separat
     return BuildReport(MakeDesign(texts, scheme, separator, options.worst_case), options);
 }
 
+Report BuildReportWithoutSimulation(Design design, const std::string& language) {
+    const LanguageScope scope(language);
+    Report report;
+    report.design = std::move(design);
+    report.language = language;
+    if (report.design.Buildable()) {
+        report.checks = EvaluateConditions(report.design, nullptr);
+    }
+    return report;
+}
+
 Report BuildReport(Design design, const ReportOptions& options) {
+    if (!options.simulate) {
+        return BuildReportWithoutSimulation(std::move(design), options.language);
+    }
     const LanguageScope language(options.language);
     Report report;
     report.design = std::move(design);
@@ -278,11 +292,8 @@ Report BuildReport(Design design, const ReportOptions& options) {
     if (!report.design.Buildable()) {
         return report;
     }
-    if (options.simulate) {
-        report.simulation = Simulate(CircuitOf(report.design), options.simulation);
-    }
-    report.checks =
-        EvaluateConditions(report.design, report.simulation ? &*report.simulation : nullptr);
+    report.simulation = Simulate(CircuitOf(report.design), options.simulation);
+    report.checks = EvaluateConditions(report.design, &*report.simulation);
     if (report.Simulated() && !AllHold(report.checks)) {
         report.suggestion = Search(report, options);
     }

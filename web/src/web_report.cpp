@@ -86,14 +86,12 @@ EMSCRIPTEN_KEEPALIVE const char* zerval_report(const char* form, const char* lan
             texts[i].assign(bytes + offset, lengths[i]);
             offset += lengths[i];
         }
-        design::ReportOptions report_options;
-        report_options.simulate = false;
-        report_options.language = language;
-        report_options.worst_case = ReadOptions(std::string_view(options, options_length));
         const auto scheme =
             bridge != 0 ? zerval::RectifierScheme::Bridge : zerval::RectifierScheme::HalfWave;
-        const design::Report report =
-            design::BuildReport(texts, scheme, static_cast<char>(separator), report_options);
+        const design::Report report = design::BuildReportWithoutSimulation(
+            design::MakeDesign(texts, scheme, static_cast<char>(separator),
+                               ReadOptions(std::string_view(options, options_length))),
+            language);
         if (std::string_view(form) == "page") {
             answer = "R" + design::RenderSectionsJson(report);
         } else if (std::string_view(form) == "json") {

@@ -80,6 +80,12 @@ Report BuildReport(const FieldTexts& texts, RectifierScheme scheme, char separat
 // thread before handing the simulation to another.
 Report BuildReport(Design design, const ReportOptions& options);
 
+// The report of a design without simulation, in `language` (as
+// ReportOptions::language): what BuildReport gives when it is not to
+// simulate, for a program that starts no process and should not carry the
+// simulation's code (the page).
+Report BuildReportWithoutSimulation(Design design, const std::string& language);
+
 // The circuit the simulation runs for a design.
 Circuit CircuitOf(const Design& design);
 
