@@ -82,8 +82,8 @@ const SimulationCase kSimulated[] = {
       "window_weak_small_c2_bottom", "window_strong_small_c2_bottom", "window_strong_bottom",
       "window_no_load_bottom", "fuse_pulse_i2t"}},
     {testing::kTwelveVoltSixtyHertz, {.mains_hertz = 60}, {"fuse_pulse_i2t"}},
-    // Its 470 µF C2, fed by a small C1, takes longer than a second to charge to the backup
-    // clamp when the zener fails open.
+    // Its zener-open run lasts longer than a second: a 470 µF C2 charged
+    // through a small C1.
     {testing::kTwentyFourVoltBridge, {}, {"fuse_pulse_i2t"}},
 };
 
