@@ -253,6 +253,7 @@ Circuit CircuitOf(const Design& design) {
                       ModelAt(*zener.series, *zener.part, -1)};
     circuit.backup_low = ModelAt(*design.backup.series, *design.backup.part, -1);
     circuit.backup_high = ModelAt(*design.backup.series, *design.backup.part, +1);
+    circuit.backup_largest_volts = design.backup.largest_volts;
     circuit.permitted_ripple = in.RippleVoltage;
     circuit.window_low = design.output_low;
     circuit.zener_min_ma = in.ZenerCurrentMin;

@@ -579,17 +579,13 @@ double SwitchOnSeconds(const Circuit& circuit) {
 }
 
 // When the zener fails open, C2 charges from the zener's voltage to the
-// backup clamp's at the top of its tolerance carrying C1's peak current;
-// the run lasts until then and for the cycles the clamp's mean power is
-// taken over.
+// backup clamp's highest; the run lasts until then and for the cycles the
+// clamp's mean power is taken over.
 double ZenerOpenSeconds(const Circuit& circuit) {
-    const Condition& s = circuit.strong;
-    const double c1_peak_amps = std::numbers::sqrt2 * s.mains_volts * 2 * std::numbers::pi *
-                                circuit.hertz * s.c1_microfarads * 1e-6;
-    const double clamp_volts =
-        circuit.backup_high.volts + circuit.backup_high.slope_ohms * c1_peak_amps;
     return WithinRunLimits(
-        ChargeCycles(circuit, clamp_volts - s.zener.volts) + rules::kMeasuredCycles, circuit);
+        ChargeCycles(circuit, circuit.backup_largest_volts - circuit.strong.zener.volts) +
+            rules::kMeasuredCycles,
+        circuit);
 }
 
 // Switching on runs until C2 has charged; the re-plug's pulse is over

@@ -51,6 +51,9 @@ struct Circuit {
     // normal running, where it would take the most current from the zener,
     // and at the top in the zener-open fault, where C2 sees the most.
     ZenerModel backup_low, backup_high;
+    // The clamp's highest voltage: at the top of its tolerance, carrying
+    // C1's peak current.
+    double backup_largest_volts = 0;
     // What counts as settled and as regulating.
     double permitted_ripple = 0;
     double window_low = 0;
