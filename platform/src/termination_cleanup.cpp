@@ -120,26 +120,40 @@ void RemoveTree(int dirfd, const char* name, int depth) {
     ::unlinkat(dirfd, name, AT_REMOVEDIR);
 }
 
+// Ends every registered helper's process group not ended already (ended,
+// one a slot). The leader is dead once reaped: it writes nothing more into a
+// folder about to go. The slots stay as they are, since their owners still
+// free them.
+void KillGroups(pid_t (&ended)[kSlots]) {
+    for (int i = 0; i < kSlots; ++i) {
+        if (const pid_t id = g_groups[i].load(std::memory_order_acquire);
+            id > 0 && id != ended[i]) {
+            ::kill(-id, SIGKILL);
+            while (::waitpid(id, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            ended[i] = id;
+        }
+    }
+}
+
 extern "C" void OnTerminationSignal(int signal_number) {
     // A second signal on another thread: the first handler ends the process.
     if (g_cleaning.exchange(true)) {
         WaitForTheEnd();
     }
-    // A creation cannot block for long (mkdtemp, open, posix_spawn); a
-    // bound keeps a stuck one from keeping the process alive.
-    for (int wait = 0; wait < 400 && g_creating.load() != 0; ++wait) {
+    // The groups already made are ended at once. A creation under way
+    // (mkdtemp, open, posix_spawn) registers what it makes when it is done,
+    // so the handler waits for it and ends what it started too. On a
+    // heavily loaded machine starting a helper has taken over two seconds;
+    // the bound only keeps a creation stuck for good (a hung file system)
+    // from keeping the process alive.
+    pid_t ended[kSlots] = {};
+    KillGroups(ended);
+    for (int wait = 0; wait < 2000 && g_creating.load() != 0; ++wait) {
         const timespec pause{0, 5'000'000};
         ::nanosleep(&pause, nullptr);
     }
-    for (std::atomic<pid_t>& group : g_groups) {
-        if (const pid_t id = group.load(std::memory_order_acquire); id > 0) {
-            ::kill(-id, SIGKILL);
-            // The leader is dead once reaped: it writes nothing more into a
-            // folder about to go.
-            while (::waitpid(id, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
+    KillGroups(ended);
     for (PathSlot& slot : g_paths) {
         if (slot.state.load(std::memory_order_acquire) != kLive) {
             continue;
