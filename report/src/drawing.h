@@ -2,12 +2,31 @@
 // with, as SVG elements: one look for every picture the program draws.
 #pragma once
 
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "zerval/text/format.h"
 
 namespace zerval::design {
+
+// The text of SVG elements, written the way a stream is, but of strings and
+// whole numbers only: no stream, whose locale machinery the page's module
+// would carry for nothing.
+class SvgText {
+  public:
+    SvgText& operator<<(std::string_view text) {
+        text_ += text;
+        return *this;
+    }
+    SvgText& operator<<(int number) {
+        text_ += std::to_string(number);
+        return *this;
+    }
+    const std::string& str() const { return text_; }
+
+  private:
+    std::string text_;
+};
 
 class Drawing {
   public:
@@ -116,7 +135,7 @@ class Drawing {
         out_ << "</g>\n";
     }
     std::string Svg(int width, int height) const {
-        std::ostringstream svg;
+        SvgText svg;
         svg << "<svg class='schematic' xmlns='http://www.w3.org/2000/svg' viewBox='0 0 " << width
             << " " << height << "' width='" << width << "' height='" << height
             << "' role='img' aria-label='schematic'>\n"
@@ -132,7 +151,7 @@ class Drawing {
         out_ << "<rect x='" << x << "' y='" << y << "' width='" << w << "' height='" << h
              << "' fill='#fff' stroke='none'/>\n";
     }
-    std::ostringstream out_;
+    SvgText out_;
 };
 
 }  // namespace zerval::design

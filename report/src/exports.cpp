@@ -1,7 +1,6 @@
 #include "zerval/report/exports.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,37 +22,37 @@ class Csv {
     explicit Csv(char decimal_separator) : field_separator_(CsvFieldSeparator(decimal_separator)) {
         // The mark tells spreadsheets the text is UTF-8: without it Excel
         // reads µ, Ω and Cyrillic as the system's 8-bit code page.
-        out_ << "\xEF\xBB\xBF";
+        out_ += "\xEF\xBB\xBF";
     }
     void Row(const std::vector<std::string>& fields) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) {
-                out_ << field_separator_;
+                out_ += field_separator_;
             }
             Field(fields[i]);
         }
-        out_ << "\r\n";
+        out_ += "\r\n";
     }
-    std::string Text() const { return out_.str(); }
+    std::string Text() const { return out_; }
 
   private:
     void Field(const std::string& field) {
         if (field.find_first_of(std::string{field_separator_, '"', '\r', '\n'}) ==
             std::string::npos) {
-            out_ << field;
+            out_ += field;
             return;
         }
-        out_ << '"';
+        out_ += '"';
         for (char c : field) {
-            out_ << c;
+            out_ += c;
             if (c == '"') {
-                out_ << '"';
+                out_ += '"';
             }
         }
-        out_ << '"';
+        out_ += '"';
     }
     char field_separator_;
-    std::ostringstream out_;
+    std::string out_;
 };
 
 void RequireParts(const Design& design) {

@@ -1,4 +1,3 @@
-#include <sstream>
 #include <string>
 
 #include "sections.h"
@@ -8,12 +7,12 @@
 namespace zerval::design {
 namespace {
 
-void Write(std::ostringstream& out, const Section& section) {
-    out << "\n" << section.title << "\n";
+void Write(std::string& out, const Section& section) {
+    out += "\n" + section.title + "\n";
     for (const Row& row : section.rows) {
-        out << "  " << row.label << ": " << row.value << "\n";
+        out += "  " + row.label + ": " + row.value + "\n";
         if (!row.rule.empty()) {
-            out << "      " << row.rule << "\n";
+            out += "      " + row.rule + "\n";
         }
     }
     if (!section.note.empty()) {
@@ -22,7 +21,7 @@ void Write(std::ostringstream& out, const Section& section) {
              at = note.find('\n', at + 1)) {
             note.insert(at + 1, "  ");
         }
-        out << "  " << note << "\n";
+        out += "  " + note + "\n";
     }
 }
 
@@ -30,8 +29,7 @@ void Write(std::ostringstream& out, const Section& section) {
 
 std::string RenderText(const Report& report) {
     const LanguageScope language(report.language);
-    std::ostringstream out;
-    out << ReportTitle(report.design) << "\n\n" << IsolationNotice() << "\n";
+    std::string out = ReportTitle(report.design) + "\n\n" + IsolationNotice() + "\n";
     for (const Section& section : DesignSections(report)) {
         Write(out, section);
     }
@@ -40,7 +38,7 @@ std::string RenderText(const Report& report) {
     }
     // A figure never parts from its unit at a line's end, and a negative
     // figure reads with the minus sign, as in the HTML form.
-    return Typeset(out.str());
+    return Typeset(out);
 }
 
 }  // namespace zerval::design

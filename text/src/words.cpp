@@ -1,11 +1,11 @@
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "catalogue_files.h"
 #include "zerval/text/catalogue.h"
 #include "zerval/text/words.h"
 
@@ -23,21 +23,6 @@ std::map<std::string, std::shared_ptr<const Catalogue>> loaded;
 std::map<std::string, std::shared_ptr<const Catalogue>, std::less<>> provided;
 
 thread_local const LanguageScope::Saved* innermost = nullptr;
-
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-}
-
-std::string DefaultCatalogueFolder() {
-    const std::filesystem::path beside = ProgramFolder() / ".." / "share" / "locale";
-    std::error_code error;
-    if (!ProgramFolder().empty() && std::filesystem::is_directory(beside, error)) {
-        return beside.lexically_normal().string();
-    }
-    return ZERVAL_INSTALLED_CATALOGUES;
-}
 
 bool IsLanguageList(std::string_view list) {
     for (char c : list) {
@@ -82,10 +67,7 @@ std::shared_ptr<const Catalogue> CatalogueFor(std::string_view list) {
             const std::string key = folder + "/" + std::string(candidate);
             auto found = loaded.find(key);
             if (found == loaded.end()) {
-                found =
-                    loaded
-                        .emplace(key, Catalogue::FromFile(key + "/LC_MESSAGES/" + kDomain + ".mo"))
-                        .first;
+                found = loaded.emplace(key, ReadCatalogueFile(key, kDomain)).first;
             }
             if (found->second) {
                 return found->second;
