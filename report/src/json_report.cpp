@@ -300,10 +300,9 @@ json YieldJson(const YieldResult& y, char separator) {
             {"unsettled", y.unsettled}};
 }
 
-}  // namespace
-
-std::string RenderJson(const Report& report) {
-    const LanguageScope language(report.language);
+// Everything but what a simulation, a yield run and a search add, which stay
+// null; in the language in force.
+json DesignJson(const Report& report) {
     const Design& d = report.design;
     const SupplyInputs& in = d.inputs;
     const WorstCase& wc = d.worst_case;
@@ -367,14 +366,25 @@ std::string RenderJson(const Report& report) {
                                   {"zener_derated_W", s.zener_derated_watts}};
         out["mains"] = MainsJson(d);
     }
-    if (report.simulation) {
-        out["simulation"] = SimulationJson(*report.simulation);
-    }
     out["checks"] = ChecksJson(report.checks);
     out["holds"] = HoldsJson(report);
     out["verdict"] =
         d.Buildable() || d.needs_shunt_regulator ? json(VerdictLine(report)) : json(nullptr);
-    out["yield"] = report.yield ? YieldJson(*report.yield, report.design.separator) : json(nullptr);
+    out["yield"] = nullptr;
+    return out;
+}
+
+}  // namespace
+
+std::string RenderJson(const Report& report) {
+    const LanguageScope language(report.language);
+    json out = DesignJson(report);
+    if (report.simulation) {
+        out["simulation"] = SimulationJson(*report.simulation);
+    }
+    if (report.yield) {
+        out["yield"] = YieldJson(*report.yield, report.design.separator);
+    }
     if (report.suggestion) {
         const Suggestion& s = *report.suggestion;
         json suggestion = {
@@ -390,6 +400,12 @@ std::string RenderJson(const Report& report) {
         out["suggestion"] = suggestion;
     }
     return out.dump(2) + "\n";
+}
+
+std::string RenderJsonWithoutSimulation(const Report& report) {
+    RequireNotSimulated(report);
+    const LanguageScope language(report.language);
+    return DesignJson(report).dump(2) + "\n";
 }
 
 }  // namespace zerval::design

@@ -59,4 +59,13 @@ std::vector<Section> DesignSections(const Report& report);
 // The simulation's figures and the verdict; a single note when it did not run.
 std::vector<Section> SimulationSections(const Report& report);
 
+// What SimulationSections gives for a report that holds no simulation,
+// without the code that shows one: for the forms of a report built without
+// simulation (BuildReportWithoutSimulation).
+std::vector<Section> SectionsWithoutSimulation(const Report& report);
+
+// Those forms would leave a simulation, a yield run or a search out: a report
+// that holds one is refused (std::logic_error), never shown without it.
+void RequireNotSimulated(const Report& report);
+
 }  // namespace zerval::design

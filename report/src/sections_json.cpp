@@ -24,16 +24,14 @@ json SectionJson(const Section& section) {
             {"note", Typeset(section.note)}};
 }
 
-}  // namespace
-
-std::string RenderSectionsJson(const Report& report) {
-    const LanguageScope language(report.language);
+// In the language in force.
+std::string SectionsJson(const Report& report, const std::vector<Section>& simulation_sections) {
     const Design& d = report.design;
     json sections = json::array();
     for (const Section& section : DesignSections(report)) {
         sections.push_back(SectionJson(section));
     }
-    for (const Section& section : SimulationSections(report)) {
+    for (const Section& section : simulation_sections) {
         sections.push_back(SectionJson(section));
     }
     return json{{"notice", IsolationNotice()},
@@ -43,6 +41,19 @@ std::string RenderSectionsJson(const Report& report) {
                 {"schematic", d.Buildable() ? SchematicSvg(d) : std::string()},
                 {"sections", std::move(sections)}}
         .dump();
+}
+
+}  // namespace
+
+std::string RenderSectionsJson(const Report& report) {
+    const LanguageScope language(report.language);
+    return SectionsJson(report, SimulationSections(report));
+}
+
+std::string RenderSectionsJsonWithoutSimulation(const Report& report) {
+    RequireNotSimulated(report);
+    const LanguageScope language(report.language);
+    return SectionsJson(report, SectionsWithoutSimulation(report));
 }
 
 }  // namespace zerval::design

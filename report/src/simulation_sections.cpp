@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <stdexcept>
 
 #include "zerval/design/rules.h"
 #include "zerval/text/format.h"
@@ -489,7 +490,14 @@ std::string YieldLine(const Report& report) {
                  Percentage(w, y.interval.high), std::to_string(y.seed)});
 }
 
-std::vector<Section> SimulationSections(const Report& report) {
+void RequireNotSimulated(const Report& report) {
+    if (report.simulation || report.yield || report.suggestion) {
+        throw std::logic_error(
+            "a simulated report rendered by a form that leaves the simulation out");
+    }
+}
+
+std::vector<Section> SectionsWithoutSimulation(const Report& report) {
     const Design& d = report.design;
     const Writer w(d.separator);
     if (d.needs_shunt_regulator) {
@@ -505,10 +513,16 @@ std::vector<Section> SimulationSections(const Report& report) {
                  {},
                  Tr("Not run: the design has no parts.")}};
     }
-    if (!report.simulation) {
-        return {FaultsSection(report, w),
-                {SectionKind::Simulation, Tr("Simulation"), {}, Tr("Not asked for.")},
-                VerdictSection(report, w)};
+    return {FaultsSection(report, w),
+            {SectionKind::Simulation, Tr("Simulation"), {}, Tr("Not asked for.")},
+            VerdictSection(report, w)};
+}
+
+std::vector<Section> SimulationSections(const Report& report) {
+    const Design& d = report.design;
+    const Writer w(d.separator);
+    if (d.needs_shunt_regulator || !d.Buildable() || !report.simulation) {
+        return SectionsWithoutSimulation(report);
     }
     const Simulation& sim = *report.simulation;
     if (sim.status != Simulation::Status::Done) {

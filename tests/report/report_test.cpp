@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "reference_designs.h"
@@ -15,7 +16,9 @@ namespace zerval::design {
 namespace {
 
 using testing::Installed;
+using testing::kFiveVoltHalfWave;
 using testing::kTwelveVoltBridge;
+using testing::Reference;
 
 ReportOptions WithoutNgspice() {
     ReportOptions options;
@@ -222,6 +225,32 @@ TEST_F(SimulatedReport, HtmlSaysSoWhenGnuplotIsMissing) {
 // The separator is any ASCII character the user picked; a markup character
 // there must reach the page as text, in the tables, the schematic and the
 // plots alike.
+// The forms that leave the simulation's code out give the bytes of the full
+// ones for a report without simulation, and refuse one that has a part they
+// would leave out rather than show the report without it.
+TEST(ReportWithoutSimulation, GivesTheFullFormsBytesAndRefusesASimulatedReport) {
+    EstablishFloatingPointEnvironment();
+    const Reference needs_shunt{
+        "24V_100mA_shunt", {"24", "100", "95", "253", "207", "5", "1"}, RectifierScheme::Bridge};
+    for (const Reference& reference : {kTwelveVoltBridge, kFiveVoltHalfWave, needs_shunt}) {
+        for (const char* language : {"en", "ru"}) {
+            SCOPED_TRACE(std::string(reference.name) + " " + language);
+            ReportOptions options;
+            options.simulate = false;
+            options.language = language;
+            const Report full = BuildReport(reference.texts, reference.scheme, ',', options);
+            const Report without = BuildReportWithoutSimulation(full.design, language);
+            EXPECT_EQ(RenderJsonWithoutSimulation(without), RenderJson(full));
+            EXPECT_EQ(RenderSectionsJsonWithoutSimulation(without), RenderSectionsJson(full));
+        }
+    }
+    Report simulated = BuildReportWithoutSimulation(
+        MakeDesign(kTwelveVoltBridge.texts, kTwelveVoltBridge.scheme, ',', {}), "en");
+    simulated.simulation = Simulation{};
+    EXPECT_THROW(RenderJsonWithoutSimulation(simulated), std::logic_error);
+    EXPECT_THROW(RenderSectionsJsonWithoutSimulation(simulated), std::logic_error);
+}
+
 // Escaping is the renderer's: checked on the report without its simulation.
 TEST(HtmlReport, EscapesEveryText) {
     EstablishFloatingPointEnvironment();

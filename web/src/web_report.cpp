@@ -69,8 +69,8 @@ design::WorstCase ReadOptions(std::string_view lines) {
 
 extern "C" {
 
-// form: "page" (RenderSectionsJson), or "json" or "bom" as the companion's
-// --format writes them. The seven texts as
+// form: "page" (the sections as RenderSectionsJson gives them), or "json" or
+// "bom" as the companion's --format writes them. The seven texts as
 // zerval_calculate takes them. The answer is "R" and the form's text, or "E"
 // and the message of what was refused; zerval_report_size gives its length.
 EMSCRIPTEN_KEEPALIVE const char* zerval_report(const char* form, const char* language, int bridge,
@@ -93,12 +93,13 @@ EMSCRIPTEN_KEEPALIVE const char* zerval_report(const char* form, const char* lan
                                ReadOptions(std::string_view(options, options_length))),
             language);
         if (std::string_view(form) == "page") {
-            answer = "R" + design::RenderSectionsJson(report);
+            answer = "R" + design::RenderSectionsJsonWithoutSimulation(report);
         } else if (std::string_view(form) == "json") {
             // The companion's forms by their renderers, not through the table
             // of every form, which would link the HTML report, its plots and
-            // the simulation's exports into the module: 27 KB it never runs.
-            answer = "R" + design::RenderJson(report);
+            // the simulation's exports into the module: 27 KB it never runs;
+            // the forms without simulation leave out the code that shows one.
+            answer = "R" + design::RenderJsonWithoutSimulation(report);
         } else if (std::string_view(form) == "bom") {
             answer = "R" + design::BillOfMaterials(report);
         } else {

@@ -97,6 +97,13 @@ std::string RenderJson(const Report& report);
 // "value", "rule", "holds": true, false or null}]}]}.
 std::string RenderSectionsJson(const Report& report);
 
+// RenderJson and RenderSectionsJson for a report built without simulation
+// (BuildReportWithoutSimulation): the same bytes, from a program that does
+// not carry the code that shows a simulation, a yield run or a search. A
+// report that holds one is refused with std::logic_error.
+std::string RenderJsonWithoutSimulation(const Report& report);
+std::string RenderSectionsJsonWithoutSimulation(const Report& report);
+
 struct HtmlOptions {
     std::string gnuplot = "gnuplot";
     std::chrono::milliseconds time_limit{30000};
