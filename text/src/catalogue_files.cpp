@@ -14,9 +14,10 @@ std::filesystem::path ProgramFolder() {
 }  // namespace
 
 std::string DefaultCatalogueFolder() {
-    const std::filesystem::path beside = ProgramFolder() / ".." / "share" / "locale";
+    const std::filesystem::path program_folder = ProgramFolder();
+    const std::filesystem::path beside = program_folder / ".." / "share" / "locale";
     std::error_code error;
-    if (!ProgramFolder().empty() && std::filesystem::is_directory(beside, error)) {
+    if (!program_folder.empty() && std::filesystem::is_directory(beside, error)) {
         return beside.lexically_normal().string();
     }
     return ZERVAL_INSTALLED_CATALOGUES;

@@ -94,7 +94,7 @@ LanguageScope::LanguageScope(const std::string& language)
     : saved_(new Saved{innermost, language, nullptr}) {
     // An empty language within another scope keeps that scope's.
     if (language.empty()) {
-        saved_->list = innermost != nullptr ? innermost->list : EnvironmentLanguage();
+        saved_->list = LanguageInForce();
     }
     saved_->catalogue = CatalogueFor(saved_->list);
     innermost = saved_;
